@@ -67,10 +67,12 @@ void TMemIniFile::SetText(const QString& text)
 QStringList TMemIniFile::GetStrings() const
 {
     QStringList result;
+    bool afterSection = false;
     for (const Section& section : m_sections) {
         if (!section.name.isEmpty()) {
-            if (!result.isEmpty())
+            if (afterSection)
                 result << QString();
+            afterSection = true;
             result << u'[' + section.name + u']';
         }
         for (const Line& line : section.lines)
