@@ -1,6 +1,9 @@
 #include "TTestDatabase.h"
 
+#include <QDate>
 #include <QRandomGenerator>
+#include <QSqlRecord>
+#include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -124,4 +127,49 @@ void TTestDatabase::dropPostgres()
             QSqlQuery(admin).exec(u"DROP DATABASE IF EXISTS "_s + m_pgDatabase);
     }
     QSqlDatabase::removeDatabase(adminName);
+}
+
+QVariant TTestDatabase::dateValue(const QDate& date) const
+{
+    if (m_engine == TDbEngine::PostgreSQL)
+        return date;
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
+
+QDate TTestDatabase::toDate(const QVariant& stored) const
+{
+    if (stored.isNull())
+        return {};
+    if (m_engine == TDbEngine::PostgreSQL)
+        return stored.toDate();
+    return QDate(1899, 12, 30).addDays(qint64(stored.toDouble()));
+}
+
+QList<QVariantList> TTestDatabase::rows(const QString& statement, const QVariantList& values) const
+{
+    QSqlQuery query(db());
+    QList<QVariantList> result;
+    if (!query.prepare(statement)) {
+        QTest::qFail(qPrintable(statement + u": "_s + query.lastError().text()), __FILE__, __LINE__);
+        return result;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    if (!query.exec()) {
+        QTest::qFail(qPrintable(statement + u": "_s + query.lastError().text()), __FILE__, __LINE__);
+        return result;
+    }
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row.append(query.value(i));
+        result.append(row);
+    }
+    return result;
+}
+
+QVariant TTestDatabase::scalar(const QString& statement, const QVariantList& values) const
+{
+    const QList<QVariantList> result = rows(statement, values);
+    return result.isEmpty() ? QVariant() : result.first().value(0);
 }

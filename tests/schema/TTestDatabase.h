@@ -24,6 +24,14 @@ public:
     TDbEngine engine() const { return m_engine; }
     QSqlDatabase db() const;
 
+    // A date as this engine stores it (day serial in SQLite), and back.
+    QVariant dateValue(const QDate& date) const;
+    QDate toDate(const QVariant& stored) const;
+    // The first column of the first row of a statement with positional parameters; the test
+    // fails (QVERIFY) when the statement does.
+    QVariant scalar(const QString& statement, const QVariantList& values = {}) const;
+    QList<QVariantList> rows(const QString& statement, const QVariantList& values = {}) const;
+
 private:
     bool openSqlite();
     bool openPostgres();
