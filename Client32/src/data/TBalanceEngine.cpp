@@ -114,6 +114,8 @@ QList<TLeaveYear> TBalanceEngine::AnniversaryYears(double empStart, double upTo)
     QList<TLeaveYear> years;
     for (double start = WholeDay(empStart); start <= upTo;) {
         const double end = DateFunctions::AnniversaryYearEnd(start);
+        if (end < start)
+            break; // a start outside the calendar
         years.append({-1, start, end});
         start = end + 1;
     }
@@ -152,8 +154,7 @@ void TBalanceEngine::loadCache(TAbsenceSummary& summary, const TClosedYearRow& r
     summary.Cached = true;
 }
 
-void TBalanceEngine::countAbsences(TAbsenceSummary& summary, const TBalanceData& data, double first,
-                                   double last) const
+void TBalanceEngine::countAbsences(TAbsenceSummary& summary, const TBalanceData& data, double first, double last)
 {
     for (const TBalanceAbsence& absence : data.absences) {
         // Only absences lying wholly inside the period count.
@@ -174,62 +175,70 @@ void TBalanceEngine::countAbsences(TAbsenceSummary& summary, const TBalanceData&
     }
 }
 
-TBalanceEngine::TYearStep TBalanceEngine::calculateYear(const TYearQuery& query, const TBalanceData& data) const
+bool TBalanceEngine::applyCacheRow(TAbsenceSummary& summary, const TClosedYearRow& row, const TYearQuery& query,
+                                   const TBalanceData& data)
 {
-    TYearStep step;
-    TAbsenceSummary summary(query.asOf, query.yearEnd, query.yearStart);
+    if (row.CLOSED) {
+        summary.CARRYFWD = row.CARRYFWD;
+        summary.CFHRS = row.CFHRS;
+        summary.Closed = true;
+    }
+    if (!row.CACHED || !query.allowCachedAbs)
+        return false;
+    bool holds = true;
+    // A year not yet over may have changed since the figures were made.
+    if (query.yearEnd >= query.asOf) {
+        const bool trusted = row.EXPIRE_DATE == 0 || query.asOf <= row.EXPIRE_DATE;
+        holds = trusted && !cacheIsStale(data, row.CREATED, query.asOf);
+    }
+    if (holds) {
+        loadCache(summary, row);
+    } else if (!row.CLOSED) {
+        // The carry forward chained into the year when it was cached still holds: only this year's
+        // own absences made the row stale.
+        summary.CARRYFWD = row.CARRYFWD;
+        summary.CFHRS = row.CFHRS;
+    }
+    return holds;
+}
+
+void TBalanceEngine::recalculate(TYearStep& step, const TYearQuery& query, const TBalanceData& data) const
+{
     const double first = query.empStart ? std::max(WholeDay(query.yearStart), WholeDay(*query.empStart))
                                         : WholeDay(query.yearStart);
     const double last = query.empEnd && *query.empEnd < query.yearEnd ? WholeDay(*query.empEnd)
                                                                        : WholeDay(query.yearEnd);
+    const TEntitlementQuery entitlementQuery{query.EMP_HID, query.GRADE_CODE, query.empStart, first, last};
+    const TEntitlementTotals entitlement = TEntitlementCalc::Get_Entitlement_Detail_Summary(
+        data, entitlementQuery, query.yearStart, query.yearEnd, m_formatDate);
+    step.warnings = entitlement.warnings;
+    if (!entitlement.error.isEmpty()) {
+        step.error = entitlement.error;
+        step.summary.reset();
+        return;
+    }
+    TAbsenceSummary& summary = *step.summary;
+    const TEntitlementRow& totals = entitlement.totals;
+    summary.ANNUAL = totals.ANNUAL;
+    summary.ANNUALHRS = totals.ANNUALHRS;
+    summary.SERV_DAYS = totals.SERV_DAYS;
+    summary.SERV_HOURS = totals.SERV_HOURS;
+    summary.UNSICK = totals.UNSICK;
+    summary.UNSICKHRS = totals.UNSICKHRS;
+    summary.MCARRYFWD = totals.CARRYFWD;
+    summary.MCARRYFWD_HRS = totals.CFHRS;
+    summary.EXPIRE_DATE = totals.EXPIRE_DATE;
+    countAbsences(summary, data, first, last);
+}
+
+TBalanceEngine::TYearStep TBalanceEngine::calculateYear(const TYearQuery& query, const TBalanceData& data) const
+{
+    TYearStep step;
+    step.summary.emplace(query.asOf, query.yearEnd, query.yearStart);
     step.cacheRow = Get_Closed_Year_Detail(data.closedYears, query.yearStart, query.yearEnd);
-    bool recalculate = true;
-    if (const std::optional<TClosedYearRow>& row = step.cacheRow) {
-        if (row->CLOSED) {
-            summary.CARRYFWD = row->CARRYFWD;
-            summary.CFHRS = row->CFHRS;
-            summary.Closed = true;
-        }
-        if (row->CACHED && query.allowCachedAbs) {
-            if (query.yearEnd >= query.asOf) {
-                const bool trusted = row->EXPIRE_DATE == 0 || query.asOf <= row->EXPIRE_DATE;
-                recalculate = !trusted || cacheIsStale(data, row->CREATED, query.asOf);
-            } else {
-                recalculate = false;
-            }
-            if (!recalculate) {
-                loadCache(summary, *row);
-                step.loadedFromCache = true;
-            } else if (!row->CLOSED) {
-                // The carry forward chained into the year when it was cached still holds: only this
-                // year's own absences made it stale.
-                summary.CARRYFWD = row->CARRYFWD;
-                summary.CFHRS = row->CFHRS;
-            }
-        }
-    }
-    if (recalculate) {
-        const TEntitlementQuery entitlementQuery{query.EMP_HID, query.GRADE_CODE, query.empStart, first, last};
-        const TEntitlementTotals entitlement = TEntitlementCalc::Get_Entitlement_Detail_Summary(
-            data, entitlementQuery, query.yearStart, query.yearEnd, m_formatDate);
-        step.warnings = entitlement.warnings;
-        if (!entitlement.error.isEmpty()) {
-            step.error = entitlement.error;
-            return step;
-        }
-        const TEntitlementRow& totals = entitlement.totals;
-        summary.ANNUAL = totals.ANNUAL;
-        summary.ANNUALHRS = totals.ANNUALHRS;
-        summary.SERV_DAYS = totals.SERV_DAYS;
-        summary.SERV_HOURS = totals.SERV_HOURS;
-        summary.UNSICK = totals.UNSICK;
-        summary.UNSICKHRS = totals.UNSICKHRS;
-        summary.MCARRYFWD = totals.CARRYFWD;
-        summary.MCARRYFWD_HRS = totals.CFHRS;
-        summary.EXPIRE_DATE = totals.EXPIRE_DATE;
-        countAbsences(summary, data, first, last);
-    }
-    step.summary = summary;
+    step.loadedFromCache = step.cacheRow && applyCacheRow(*step.summary, *step.cacheRow, query, data);
+    if (!step.loadedFromCache)
+        recalculate(step, query, data);
     return step;
 }
 
@@ -248,46 +257,59 @@ TBalanceOutcome TBalanceEngine::Calculate_Absence(const TYearQuery& query, const
 
 TBalanceOutcome TBalanceEngine::Calculate_Absence_Full(const TBalanceRequest& request, const TBalanceData& data) const
 {
-    TBalanceOutcome outcome;
     if (m_plugin) {
+        TBalanceOutcome outcome;
         outcome.summary = m_plugin->CalculateAbsence(request);
         return outcome;
     }
-    TYearQuery query{request.EMP_HID, request.GRADE_CODE, request.asOf, request.yearStart, request.yearEnd,
-                     request.empStart, request.empEnd, request.allowCachedAbs};
+    // With the cache switched off the chain is always walked, so that a cache row written on
+    // another workstation cannot stand in for the carry forward.
+    if (request.allowCachedAbs && Is_Year_Cached(data.closedYears, request.yearStart, request.yearEnd))
+        return cachedYearOnly(request, data);
+    return walkYears(request, data);
+}
 
-    // The requested year alone when its cache row holds; with the cache switched off the chain is
-    // always walked, so a cache row written elsewhere cannot stand in for the carry forward.
-    if (request.allowCachedAbs && Is_Year_Cached(data.closedYears, request.yearStart, request.yearEnd)) {
-        TYearStep step = calculateYear(query, data);
-        outcome.warnings = step.warnings;
-        outcome.error = step.error;
-        if (!step.summary)
-            return outcome;
-        TAbsenceSummary& summary = *step.summary;
-        summary.Calculate();
-        const bool close = request.closeMode == 1;
-        if (!step.loadedFromCache || close)
-            outcome.cacheWrites.append(Close_Year(step.cacheRow, summary, close, request.EMP_HID));
-        outcome.summary = summary;
+TYearQuery TBalanceEngine::yearQuery(const TBalanceRequest& request)
+{
+    return {request.EMP_HID,  request.GRADE_CODE, request.asOf,   request.yearStart,
+            request.yearEnd,  request.empStart,   request.empEnd, request.allowCachedAbs};
+}
+
+TBalanceOutcome TBalanceEngine::cachedYearOnly(const TBalanceRequest& request, const TBalanceData& data) const
+{
+    TYearStep step = calculateYear(yearQuery(request), data);
+    TBalanceOutcome outcome;
+    outcome.warnings = step.warnings;
+    outcome.error = step.error;
+    if (!step.summary)
         return outcome;
-    }
+    TAbsenceSummary& summary = *step.summary;
+    summary.Calculate();
+    const bool close = request.closeMode == 1;
+    if (!step.loadedFromCache || close)
+        outcome.cacheWrites.append(Close_Year(step.cacheRow, summary, close, request.EMP_HID));
+    outcome.summary = summary;
+    return outcome;
+}
 
+TBalanceOutcome TBalanceEngine::walkYears(const TBalanceRequest& request, const TBalanceData& data) const
+{
     const QList<TLeaveYear> years =
         request.anniversaryYears
             ? (request.empStart ? AnniversaryYears(*request.empStart, request.asOf) : QList<TLeaveYear>{})
             : CompanyYears(data.years, request.asOf, request.empStart);
+    TBalanceOutcome outcome;
+    TYearQuery query = yearQuery(request);
     double carry = 0;
     double carryMinutes = 0;
     for (qsizetype i = 0; i < years.size(); ++i) {
-        const TLeaveYear& year = years.at(i);
         outcome.summary.reset();
+        const TLeaveYear& year = years.at(i);
         const bool leftBefore = request.empEnd && *request.empEnd < year.YEAR_START;
-        const double yearEnd = leftBefore ? year.YEAR_START : year.YEAR_END;
-        if (std::trunc(yearEnd - year.YEAR_START) <= 0)
-            continue;
         query.yearStart = year.YEAR_START;
-        query.yearEnd = yearEnd;
+        query.yearEnd = leftBefore ? year.YEAR_START : year.YEAR_END;
+        if (std::trunc(query.yearEnd - query.yearStart) <= 0)
+            continue;
         TYearStep step = calculateYear(query, data);
         outcome.warnings += step.warnings;
         if (!step.error.isEmpty()) {

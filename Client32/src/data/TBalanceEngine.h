@@ -81,8 +81,16 @@ public:
 
 private:
     struct TYearStep;
+    static TYearQuery yearQuery(const TBalanceRequest& request);
+    TBalanceOutcome cachedYearOnly(const TBalanceRequest& request, const TBalanceData& data) const;
+    TBalanceOutcome walkYears(const TBalanceRequest& request, const TBalanceData& data) const;
     TYearStep calculateYear(const TYearQuery& query, const TBalanceData& data) const;
-    void countAbsences(TAbsenceSummary& summary, const TBalanceData& data, double first, double last) const;
+    // Takes a closed row's carry forward, and the cached figures when they still hold; true when
+    // the figures were loaded.
+    static bool applyCacheRow(TAbsenceSummary& summary, const TClosedYearRow& row, const TYearQuery& query,
+                              const TBalanceData& data);
+    void recalculate(TYearStep& step, const TYearQuery& query, const TBalanceData& data) const;
+    static void countAbsences(TAbsenceSummary& summary, const TBalanceData& data, double first, double last);
     static bool cacheIsStale(const TBalanceData& data, double created, double asOf);
     static void loadCache(TAbsenceSummary& summary, const TClosedYearRow& row);
 
