@@ -1,0 +1,7 @@
+#include "TStringField.h"
+
+TStringField::TStringField(QObject* parent, TFieldType type)
+    : TField(type, parent)
+{
+    setSize(20);
+}
