@@ -442,6 +442,7 @@ void tst_TGlobals::smtpPasswordIsStoredEncrypted()
     QVERIFY(TSecretBox::IsProtected(stored));
     QVERIFY(!stored.contains(u"s3cret"_s));
     QCOMPARE(Create()->Settings().SMTP_Password, u"s3cret wörd"_s);
+    QCOMPARE(TMemIniFile(IniFile()).ReadString(u"SMTP"_s, u"Password"_s, QString()), stored);  // unchanged
     QCOMPARE(QFile::permissions(TSecretBox::KeyFileName()),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }

@@ -263,7 +263,20 @@ void TGlobals::WriteKeys(TMemIniFile& ini) const
             WriteKey(ini, key, m_settings);
     }
     ini.WriteBool(kAbsenceType, kAllowCachedAbs, m_settings.Allow_cached_ABS);
-    ini.WriteString(kSmtp, kPassword, TSecretBox::Protect(m_settings.SMTP_Password));
+    ini.WriteString(kSmtp, kPassword, ProtectedPassword(ini.ReadString(kSmtp, kPassword, QString())));
+}
+
+QString TGlobals::ProtectedPassword(const QString& stored) const
+{
+    // An unchanged password keeps its stored form: a fresh nonce on every save would make each
+    // exit look like a settings change.
+    try {
+        if (TSecretBox::IsProtected(stored) && TSecretBox::Unprotect(stored) == m_settings.SMTP_Password)
+            return stored;
+    } catch (const std::exception&) {
+        // Not ours to read any more; replaced below.
+    }
+    return TSecretBox::Protect(m_settings.SMTP_Password);
 }
 
 void TGlobals::WriteSetting(const QString& section, const QString& key, const QString& value, TMemIniFile* ini)

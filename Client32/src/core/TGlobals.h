@@ -80,6 +80,7 @@ public:
 private:
     void ReadKeys(const TMemIniFile& ini);
     void WriteKeys(TMemIniFile& ini) const;
+    QString ProtectedPassword(const QString& stored) const;
     void LoadExEmployeeFont();
     void SaveExEmployeeFont() const;
 
