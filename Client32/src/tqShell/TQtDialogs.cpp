@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <memory>
 

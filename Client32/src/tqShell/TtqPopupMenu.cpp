@@ -1,0 +1,6 @@
+#include "TtqPopupMenu.h"
+
+TtqPopupMenu::TtqPopupMenu(QWidget* parent)
+    : QMenu(parent)
+{
+}
