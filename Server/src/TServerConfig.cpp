@@ -9,12 +9,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// An unquoted value with commas comes back from QSettings as a list; a value with ";" must be quoted.
+QString iniText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
+}
+
 TDbTarget targetFrom(const QSettings& ini, const QString& suffix, const QDir& base, const TDbTarget& fallback)
 {
     TDbTarget target = fallback;
-    const QString engine = ini.value(u"Engine"_s + suffix).toString();
-    const QString path = ini.value(u"Path"_s + suffix).toString();
-    const QString connection = ini.value(u"ConnectionString"_s + suffix).toString();
+    const QString engine = iniText(ini.value(u"Engine"_s + suffix));
+    const QString path = iniText(ini.value(u"Path"_s + suffix));
+    const QString connection = iniText(ini.value(u"ConnectionString"_s + suffix));
     if (!connection.isEmpty() || engine.compare(u"PostgreSQL"_s, Qt::CaseInsensitive) == 0) {
         target.engine = TDbEngine::PostgreSQL;
         target.connectionString = connection.isEmpty() ? fallback.connectionString : connection;

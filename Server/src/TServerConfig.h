@@ -9,7 +9,8 @@
 // The server's configuration file tqmbsrv.ini:
 //   [Server]  Listen, Port, LocalSocket (empty: no local socket), DefaultAlias
 //   [Alias_<name>]  Path (SQLite file of every connection name), or Engine=PostgreSQL and
-//                   ConnectionString; per connection name overrides Path_<connection> and
+//                   ConnectionString (quoted: "host=..;port=..;dbname=..;user=..;password=.."); per
+//                   connection name overrides Path_<connection> and
 //                   ConnectionString_<connection> (for example Path_dbSchedule).
 // Relative paths are taken from the folder of the file.
 class TServerConfig
