@@ -17,6 +17,7 @@
 #include "TRelationInfoItem.h"
 #include "TRequestContext.h"
 #include "TSocketConnection.h"
+#include "Tdmtqmb_security.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -81,6 +82,7 @@ TdmTQMB::TdmTQMB(TTransport transport, const QString& serverAddress, const QStri
     m_alias = alias;
     m_events = std::make_shared<TClientDatasetEvents>(m_providerStates, *m_active);
     m_isInterBaseHost = ReadSystemSettingValue(u"RIDIDUVA"_s, u"RIDIDUVA_HOST"_s).toUpper() == u"IB";
+    m_security = new Tdmtqmb_security(this);
     m_computerName = thisComputerName();
     m_pollInterval = ReadPollInterval();
     m_statusTimer->setInterval(m_pollInterval);
@@ -602,4 +604,32 @@ TField* TdmTQMB::AddCalculatedField(const QString& fieldName, TFieldType type, i
 void TdmTQMB::UnregisterCalcHandler(TClientDataSet* dataSet)
 {
     m_calcHandlers.Unregister(dataSet);
+}
+
+// ---- security -------------------------------------------------------------------------------
+
+bool TdmTQMB::Login(const QString& application, const QString& userId, const QString& password, bool strict)
+{
+    return m_security->Login(application, userId, password, strict);
+}
+
+bool TdmTQMB::HasPermission(const QString& permissionCode)
+{
+    return m_security->HasPermission(permissionCode);
+}
+
+TClientDataSet* TdmTQMB::GetEffectivePermissions(QObject* owner)
+{
+    return m_security->GetEffectivePermissions(owner);
+}
+
+bool TdmTQMB::CanAdministerUsers()
+{
+    return m_security->CanAdministerUsers();
+}
+
+void TdmTQMB::RegisterPermission(const QString& application, const QString& permissionCode, const QString& userName,
+                                 const QString& description, const QString& displayGroup, bool overwrite)
+{
+    m_security->RegisterPermission(application, permissionCode, userName, description, displayGroup, overwrite);
 }

@@ -70,6 +70,14 @@ public:
     Tdmtqmb_security* Security() const { return m_security; }
     void setSecurity(Tdmtqmb_security* security) { m_security = security; }
 
+    // Security: forwarded to Security(); administration goes through Security()->SecurityUtils().
+    bool Login(const QString& application, const QString& userId, const QString& password, bool strict = false);
+    bool HasPermission(const QString& permissionCode);
+    TClientDataSet* GetEffectivePermissions(QObject* owner);
+    bool CanAdministerUsers();
+    void RegisterPermission(const QString& application, const QString& permissionCode, const QString& userName,
+                            const QString& description, const QString& displayGroup, bool overwrite);
+
     // Connection.
     void SetConnected(bool connected);
     void EnsureConnected();
