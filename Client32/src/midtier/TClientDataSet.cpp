@@ -315,7 +315,7 @@ QVariant TClientDataSet::oldFieldValue(const TField* field) const
     if (field->FieldKind() != fkData)
         return fieldValue(field);
     const TDataRow* row = m_context ? m_context->row : (m_cur >= 0 && m_state != dsInsert ? m_view[m_cur] : nullptr);
-    if (!row)
+    if (!row || row->status == usInserted || row->shownStatus == usInserted)
         return {};
     return (row->original.isEmpty() ? row->values : row->original).value(field->m_slot);
 }
