@@ -1,8 +1,10 @@
 #include "TDataSource.h"
 
+#include "ELvxError.h"
 #include "Logging.h"
 #include "TClientDataSet.h"
 #include "TDaySerial.h"
+#include "TDialogs.h"
 #include "TField.h"
 
 TDataSource::TDataSource(QObject* parent)
@@ -151,7 +153,7 @@ QVariant TDataSource::editValue(int row, const TField* field) const
 
 QVariant TDataSource::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet)
+    if (!index.isValid() || !checkIndex(index) || !m_dataSet)
         return {};
     const TField* field = m_columns[index.column()];
     try {
@@ -187,7 +189,7 @@ QVariant TDataSource::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags TDataSource::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     const TField* field = m_columns[index.column()];
@@ -211,9 +213,24 @@ bool TDataSource::setData(const QModelIndex& index, const QVariant& value, int r
             ds->Post();
         return true;
     } catch (const std::exception& error) {
-        HandleException(this, error);
+        if (ds->State() == dsEdit && !ds->Modified())
+            ds->Cancel();
+        reportError(error);
         return false;
     }
+}
+
+void TDataSource::reportError(const std::exception& error)
+{
+    // A refused value must be seen by the user even when it carries no help number, or the
+    // cell would silently keep its old value.
+    const QString message = ELvxError::MessageOf(error);
+    const qsizetype bar = message.indexOf(u'|');
+    bool numbered = false;
+    const int helpContext = bar < 0 ? 0 : message.left(bar).toInt(&numbered);
+    LogException(this, error);
+    TDialogs::Instance().ShowWarning(numbered ? message.mid(bar + 1) : message, numbered ? helpContext : 0);
+    emit editFailed(message);
 }
 
 bool TDataSource::canFetchMore(const QModelIndex& parent) const
@@ -229,6 +246,6 @@ void TDataSource::fetchMore(const QModelIndex& parent)
     try {
         m_dataSet->GetNextPacket();
     } catch (const std::exception& error) {
-        HandleException(this, error);
+        reportError(error);
     }
 }

@@ -46,6 +46,8 @@ public:
 signals:
     void currentRowChanged(int row);
     void stateChanged(TDataSetState state);
+    // An edit or a packet fetch failed (the message has also been shown and logged).
+    void editFailed(const QString& message);
 
 private:
     void connectDataSet();
@@ -57,6 +59,7 @@ private:
     void onAboutToMove(int from, int to);
     void onDataSetDestroyed();
     QVariant editValue(int row, const TField* field) const;
+    void reportError(const std::exception& error);
 
     QPointer<TClientDataSet> m_dataSet;
     QList<TField*> m_columns;
