@@ -250,7 +250,7 @@ std::unique_ptr<TServerLink> TTestServer::connectAsAdmin() const
     return link;
 }
 
-void TTestServer::logOn(TServerLink& link, const QString& user, const QString& password)
+QList<TRequest> TTestServer::logOnRequests(const QString& user, const QString& password)
 {
     const QString provider = u"SYS_Security_AuthenticateUser"_s;
     QCborArray context = TRequestContext::create();
@@ -258,15 +258,22 @@ void TTestServer::logOn(TServerLink& link, const QString& user, const QString& p
     context[TRequestContext::Connection] = u"dbRidiDuva"_s;
     context[TRequestContext::KeyFields] = u"#"_s;
     context[TRequestContext::Version] = 2;
-    link.call(u"RequestProvider"_s, {provider, u""_s, u"dbRidiDuva"_s, QCborArray{u"[RidiDuva]"_s, u"Alias="_s}, context});
+    const QCborArray lines{u"[RidiDuva]"_s, u"Alias="_s};
     const TParamList params{{u"UserID"_s, ftString, user},
                             {u"EncryptedPassword"_s, ftString, password},
                             {u"Application"_s, ftString, application()}};
-    context[TRequestContext::Params] = TParamPacking::toCbor(params);
-    const QCborValue reply = link.call(u"AS_GetRecords"_s, {provider, -1, context});
+    QCborArray withParams = context;
+    withParams[TRequestContext::Params] = TParamPacking::toCbor(params);
+    return {{u"RequestProvider"_s, {provider, u""_s, u"dbRidiDuva"_s, lines, context}},
+            {u"AS_GetRecords"_s, {provider, -1, withParams}}};
+}
+
+void TTestServer::logOn(TServerLink& link, const QString& user, const QString& password)
+{
+    const QList<QCborValue> replies = link.callPipelined(logOnRequests(user, password));
     TDataPacket packet;
     QString error;
-    if (!TDataPacket::fromCbor(reply[u"packet"_s], &packet, &error) || packet.rows.isEmpty())
+    if (!TDataPacket::fromCbor(replies.at(1)[u"packet"_s], &packet, &error) || packet.rows.isEmpty())
         throw ERemoteError(u"The user \"%1\" could not log on."_s.arg(user));
 }
 

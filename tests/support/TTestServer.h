@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TMessage.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -54,6 +56,8 @@ public:
     std::unique_ptr<TServerLink> connectAsAdmin() const;
     // Logs the link on as the user (the login's authentication request); throws ERemoteError when refused.
     static void logOn(TServerLink& link, const QString& user, const QString& password);
+    // The requests logOn sends, for tests that talk to the server over a raw socket.
+    static QList<TRequest> logOnRequests(const QString& user, const QString& password);
 
     // Runs statements straight on the server's database, beside the server: extra tables for a
     // test, or a change "by another user". False (and errorString) on the first failure.
