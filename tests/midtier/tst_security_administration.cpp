@@ -212,10 +212,10 @@ void TestSecurityAdministration::addGroupPermissionMessages_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("permission");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no code") << -1 << u"LVX_REPORTS"_s << u"AddGroupPermission: GroupCode must be specified."_s;
+    QTest::newRow("no code") << -1 << u"LVX_ENTER_TIMECLOCK"_s << u"AddGroupPermission: GroupCode must be specified."_s;
     QTest::newRow("no permission") << kExistingGroup << u" "_s
                                    << u"AddGroupPermission: PermissionCode must be specified."_s;
-    QTest::newRow("unknown group") << 987654 << u"LVX_REPORTS"_s
+    QTest::newRow("unknown group") << 987654 << u"LVX_ENTER_TIMECLOCK"_s
                                    << u"AddGroupPermission: Unable to locate \"Application\" for GroupCode \"987654\""_s;
     QTest::newRow("permission not in the catalogue") << kExistingGroup << u"LVX_UNLISTED"_s
                                                      << u"PermissionCode: \"LVX_UNLISTED\" not registered."_s;
@@ -294,9 +294,10 @@ void TestSecurityAdministration::userApplications()
 
 void TestSecurityAdministration::passwordChangeComparesTheOldOneIgnoringCase()
 {
-    m_data->addUser(u"CHANGER"_s, u"Change-Pw1"_s);
-    utils()->UpdateUserDetails(u"CHANGER"_s, u"Roe"_s, u"Rita"_s, u"CHANGE-PW1"_s, u"Next-Pw1"_s);
-    QVERIFY(!logsIn(u"CHANGER"_s, u"Change-Pw1"_s));
+    // The administration form stores passwords upper-cased; the server keeps only their hash.
+    m_data->addUser(u"CHANGER"_s, u"CHANGE-PW1"_s);
+    utils()->UpdateUserDetails(u"CHANGER"_s, u"Roe"_s, u"Rita"_s, u"Change-Pw1"_s, u"Next-Pw1"_s);
+    QVERIFY(!logsIn(u"CHANGER"_s, u"CHANGE-PW1"_s));
     const auto module = TSecurityTestData::connect(m_server);
     QVERIFY(module->Login(u"LVX"_s, u"CHANGER"_s, u"Next-Pw1"_s));
     QCOMPARE(module->Security()->Session().SortName, u"Roe, Rita"_s);
