@@ -4,7 +4,7 @@
 #include "TRemoteConnection.h"
 #include "TScriptedDialogs.h"
 #include "TSocketConnection.h"
-#include "TTestConnection.h"
+#include "TdmTQMBFixture.h"
 #include "TTestServer.h"
 #include "TdmTQMB.h"
 
@@ -89,9 +89,12 @@ void TestTdmTQMB::serverAddress()
     QFETCH(QString, text);
     TSocketConnection connection;
     connection.setServerAddress(text);
-    QCOMPARE(connection.Address(), QFETCH(QString, address));
-    QCOMPARE(connection.Host(), QFETCH(QString, host));
-    QCOMPARE(int(connection.Port()), QFETCH(int, port));
+    QFETCH(QString, address);
+    QCOMPARE(connection.Address(), address);
+    QFETCH(QString, host);
+    QCOMPARE(connection.Host(), host);
+    QFETCH(int, port);
+    QCOMPARE(int(connection.Port()), port);
 }
 
 void TestTdmTQMB::connectsByHostNameOrAddress_data()
@@ -116,7 +119,7 @@ void TestTdmTQMB::connectsByHostNameOrAddress()
 
 void TestTdmTQMB::creationReadsServerSettings()
 {
-    const auto module = TTestConnection::open(m_server, u"LVX"_s, false);
+    const auto module = TdmTQMBFixture::openModule(m_server, u"LVX"_s, false);
     QVERIFY(!module->IsInterBaseHost());
     QVERIFY(!module->DisableRemoteLogon());
     QCOMPARE(module->PollInterval(), 120000);
@@ -148,8 +151,9 @@ void TestTdmTQMB::pollInterval()
     QFETCH(QString, stored);
     QVERIFY2(setSetting(u"ALL"_s, u"REMOTESTATUS_POLLINTERVAL"_s, stored), qPrintable(m_server.errorString()));
     const auto restore = qScopeGuard([this] { setSetting(u"ALL"_s, u"REMOTESTATUS_POLLINTERVAL"_s, u"120000"_s); });
-    const auto module = TTestConnection::open(m_server, u"LVX"_s, false);
-    QCOMPARE(module->PollInterval(), QFETCH(int, interval));
+    const auto module = TdmTQMBFixture::openModule(m_server, u"LVX"_s, false);
+    QFETCH(int, interval);
+    QCOMPARE(module->PollInterval(), interval);
     QCOMPARE(module->tmrCheck_RemoteSystemStatus()->interval(), module->PollInterval());
 }
 
@@ -163,7 +167,7 @@ void TestTdmTQMB::missingVersionRowWarnsAndEnds()
                           "where SettingName = 'MOVED_ODS_VERSION'"_s});
         StartupFailed = 0;
     });
-    QVERIFY_THROWS_EXCEPTION(EVersionConflict, TTestConnection::open(m_server, u"LVX"_s, false));
+    QVERIFY_THROWS_EXCEPTION(EVersionConflict, TdmTQMBFixture::openModule(m_server, u"LVX"_s, false));
     QCOMPARE(dialogs.Shown().size(), 1);
     QCOMPARE(dialogs.Last().kind, TDialogKind::Warning);
     QCOMPARE(dialogs.Last().text, u"Application startup has not been successful because a version conflict was "
@@ -175,7 +179,7 @@ void TestTdmTQMB::disableRemoteLogonMakesNoCall()
 {
     QVERIFY(setSetting(u"METASERVER"_s, u"METASERVER_DisableRemoteLogon"_s, u"1"_s));
     const auto restore = qScopeGuard([this] { setSetting(u"METASERVER"_s, u"METASERVER_DisableRemoteLogon"_s, u"0"_s); });
-    const auto module = TTestConnection::open(m_server);
+    const auto module = TdmTQMBFixture::openModule(m_server);
     QVERIFY(module->DisableRemoteLogon());
     const qint64 before = module->ActiveConnection()->RoundTrips();
     module->UserLogon();
@@ -187,7 +191,7 @@ void TestTdmTQMB::disableRemoteLogonMakesNoCall()
 
 void TestTdmTQMB::userLogonStartsTheKeepAlive()
 {
-    const auto module = TTestConnection::open(m_server);
+    const auto module = TdmTQMBFixture::openModule(m_server);
     QCOMPARE(module->UserID(), TTestServer::adminUser());
     module->UserLogon();
     QVERIFY(!module->SessionID().isEmpty());
@@ -209,14 +213,17 @@ void TestTdmTQMB::readSystemSettingValue_data()
 
 void TestTdmTQMB::readSystemSettingValue()
 {
-    const auto module = TTestConnection::open(m_server, u"LVX"_s, false);
-    QCOMPARE(module->ReadSystemSettingValue(QFETCH(QString, system), QFETCH(QString, setting)), QFETCH(QString, value));
+    const auto module = TdmTQMBFixture::openModule(m_server, u"LVX"_s, false);
+    QFETCH(QString, system);
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    QCOMPARE(module->ReadSystemSettingValue(system, setting), value);
     QCOMPARE(module->ProviderStates().Count(), 0);
 }
 
 void TestTdmTQMB::serverDateAndTime()
 {
-    const auto module = TTestConnection::open(m_server);
+    const auto module = TdmTQMBFixture::openModule(m_server);
     const double today = TDaySerial::fromDate(QDate::currentDate());
     QCOMPARE(module->GetServerDate(false), today);
     const double serverDate = module->GetServerDate(true);
@@ -243,8 +250,10 @@ void TestTdmTQMB::defaultAliasRule_data()
 // with the alias lines; the default alias calls the server's own operations.
 void TestTdmTQMB::defaultAliasRule()
 {
-    const auto module = TTestConnection::open(m_server, QFETCH(QString, alias), false);
-    QCOMPARE(module->UsesNamedAlias(), QFETCH(bool, named));
+    QFETCH(QString, alias);
+    const auto module = TdmTQMBFixture::openModule(m_server, alias, false);
+    QFETCH(bool, named);
+    QCOMPARE(module->UsesNamedAlias(), named);
 }
 
 void TestTdmTQMB::generateUniqueIdOnBothRoads_data()
@@ -256,7 +265,8 @@ void TestTdmTQMB::generateUniqueIdOnBothRoads_data()
 
 void TestTdmTQMB::generateUniqueIdOnBothRoads()
 {
-    const auto module = TTestConnection::open(m_server, QFETCH(QString, alias));
+    QFETCH(QString, alias);
+    const auto module = TdmTQMBFixture::openModule(m_server, alias);
     const qlonglong first = module->GenerateUniqueID(u"LVX_EMPLOYEE_G_NEW_REC"_s, 1).toLongLong();
     const qlonglong second = module->GenerateUniqueID(u"LVX_EMPLOYEE_G_NEW_REC"_s, 5).toLongLong();
     QVERIFY(first > 0);
@@ -268,7 +278,7 @@ void TestTdmTQMB::executeSqlShowsErrors()
     QVERIFY(m_server.execSql({u"create table TST_EXEC (ID integer primary key, NAME varchar(20))"_s}));
     TScriptedDialogs dialogs;
     for (const QString& alias : {u"LVX"_s, u"default"_s}) {
-        const auto module = TTestConnection::open(m_server, alias);
+        const auto module = TdmTQMBFixture::openModule(m_server, alias);
         QVERIFY(module->ExecuteSQL(u"dbLVX_NCHD"_s, u"insert into TST_EXEC (ID, NAME) values (%1, 'x')"_s
                                                          .arg(alias == u"LVX" ? 1 : 2)));
         QVERIFY(dialogs.Shown().isEmpty());
@@ -284,13 +294,13 @@ void TestTdmTQMB::getRelationId()
 {
     QVERIFY(m_server.execSql({u"insert into SysRelations (RelationID, RelationName, ConnectionName, RelationSQL) "
                               "values (9101, 'TST_RELATION', 'dbLVX_NCHD', 'select * from LVX_DAY_DESC')"_s}));
-    const auto module = TTestConnection::open(m_server);
+    const auto module = TdmTQMBFixture::openModule(m_server);
     QCOMPARE(module->GetRelationID(u"TST_RELATION"_s).toLongLong(), 9101);
 }
 
 void TestTdmTQMB::remoteSystemStatus()
 {
-    const auto module = TTestConnection::open(m_server, u"LVX"_s, false);
+    const auto module = TdmTQMBFixture::openModule(m_server, u"LVX"_s, false);
     QVERIFY(module->Check_RemoteSystemStatus());
     QCOMPARE(module->SystemStatus(), u"ONLINE"_s);
     QVERIFY(m_server.execSql({u"update syscontrol set status = 'OFFLINE' where systemname = 'ALL'"_s}));

@@ -6,7 +6,7 @@
 #include "TRelationInfoItem.h"
 #include "TRemoteConnection.h"
 #include "TRequestContext.h"
-#include "TTestConnection.h"
+#include "TdmTQMBFixture.h"
 #include "TTestServer.h"
 #include "TdmTQMB.h"
 
@@ -68,7 +68,7 @@ void TestTdmTQMBProviders::initTestCase()
 
 void TestTdmTQMBProviders::init()
 {
-    m_module = TTestConnection::open(m_server);
+    m_module = TdmTQMBFixture::openModule(m_server);
 }
 
 void TestTdmTQMBProviders::cleanup()
@@ -195,7 +195,7 @@ void TestTdmTQMBProviders::requestContext_data()
 {
     QTest::addColumn<QString>("keyFields");
     QTest::addColumn<QString>("options");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("expectedLines");
     const QStringList aliasLines{u"[RidiDuva]"_s, u"Alias=LVX"_s};
     QTest::newRow("no key fields, no options") << QString() << QString() << aliasLines;
     QTest::newRow("key fields") << u"ID;NAME"_s << QString() << aliasLines;
@@ -207,7 +207,8 @@ void TestTdmTQMBProviders::requestContext_data()
 void TestTdmTQMBProviders::requestContext()
 {
     QFETCH(QString, keyFields);
-    const auto dataSet = provide(keyFields, u"TST_BASE"_s, u"select * from TST_ITEMS"_s, QFETCH(QString, options));
+    QFETCH(QString, options);
+    const auto dataSet = provide(keyFields, u"TST_BASE"_s, u"select * from TST_ITEMS"_s, options);
     const QCborArray context = contextOf(*dataSet);
     QCOMPARE(context.size(), 21);
     QCOMPARE(context.at(TRequestContext::BaseName).toString(), u"TST_BASE"_s);
@@ -222,7 +223,8 @@ void TestTdmTQMBProviders::requestContext()
     QStringList lines;
     for (const QCborValue& line : context.at(TRequestContext::ParamLines).toArray())
         lines << line.toString();
-    QCOMPARE(lines, QFETCH(QStringList, lines));
+    QFETCH(QStringList, expectedLines);
+    QCOMPARE(lines, expectedLines);
     for (int i : {4, 5, 6, 7, 8, 9, 11, 12, 14, 15, 16, 18, 19, 20})
         QVERIFY2(context.at(i).isNull(), qPrintable(QString::number(i)));
     dataSet->Open();
@@ -250,7 +252,10 @@ void TestTdmTQMBProviders::buildProviderOptions_data()
 
 void TestTdmTQMBProviders::buildProviderOptions()
 {
-    QCOMPARE(TdmTQMB::BuildProviderOptions(QFETCH(bool, useKeyFields), QFETCH(QString, text)), QFETCH(QString, options));
+    QFETCH(bool, useKeyFields);
+    QFETCH(QString, text);
+    QFETCH(QString, options);
+    QCOMPARE(TdmTQMB::BuildProviderOptions(useKeyFields, text), options);
 }
 
 void TestTdmTQMBProviders::releasedDataSetHasNoState_data()
@@ -279,7 +284,8 @@ void TestTdmTQMBProviders::releasedDataSetHasNoState()
         action(*dataSet);
         QFAIL("no error");
     } catch (const EDatabaseError& error) {
-        QCOMPARE(error.Message(), QFETCH(QString, message));
+        QFETCH(QString, message);
+        QCOMPARE(error.Message(), message);
     }
 }
 
@@ -318,7 +324,8 @@ void TestTdmTQMBProviders::handlersWithoutStateRaise()
         handler(events, dataSet);
         QFAIL("no error");
     } catch (const EDatabaseError& error) {
-        QCOMPARE(error.Message(), QFETCH(QString, message));
+        QFETCH(QString, message);
+        QCOMPARE(error.Message(), message);
     }
 }
 
