@@ -277,20 +277,23 @@ void TTestServer::logOn(TServerLink& link, const QString& user, const QString& p
         throw ERemoteError(u"The user \"%1\" could not log on."_s.arg(user));
 }
 
+QSqlDatabase TTestServer::openDirect(const QString& name)
+{
+    if (m_postgres)
+        return openPostgres(m_pgBase, name, m_pgDatabase);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+    db.setDatabaseName(m_dir.filePath(u"lvx.db"_s));
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
+    db.open();
+    return db;
+}
+
 bool TTestServer::execSql(const QStringList& statements)
 {
     const QString name = u"lvx-test-exec-"_s + uniqueSuffix();
     bool ok = true;
     {
-        QSqlDatabase db;
-        if (m_postgres) {
-            db = openPostgres(m_pgBase, name, m_pgDatabase);
-        } else {
-            db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            db.setDatabaseName(m_dir.filePath(u"lvx.db"_s));
-            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=30000"_s);
-            db.open();
-        }
+        QSqlDatabase db = openDirect(name);
         if (!db.isOpen()) {
             m_error = db.lastError().text();
             ok = false;
@@ -305,4 +308,20 @@ bool TTestServer::execSql(const QStringList& statements)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+QVariant TTestServer::scalar(const QString& statement)
+{
+    const QString name = u"lvx-test-scalar-"_s + uniqueSuffix();
+    QVariant value;
+    {
+        QSqlDatabase db = openDirect(name);
+        QSqlQuery q(db);
+        if (q.exec(statement) && q.next())
+            value = q.value(0);
+        else
+            m_error = q.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }

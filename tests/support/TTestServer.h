@@ -3,6 +3,7 @@
 #include "TMessage.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -62,8 +63,11 @@ public:
     // Runs statements straight on the server's database, beside the server: extra tables for a
     // test, or a change "by another user". False (and errorString) on the first failure.
     bool execSql(const QStringList& statements);
+    // The first value of the first row of a query run straight on the database (invalid when none).
+    QVariant scalar(const QString& statement);
 
 private:
+    QSqlDatabase openDirect(const QString& name);
     bool createPostgresDatabase();
     void dropPostgresDatabase();
     bool writeConfig();
