@@ -76,7 +76,7 @@ void TestTdmTQMB::serverAddress_data()
     QTest::addColumn<int>("port");
     QTest::newRow("address") << u"10.0.0.5"_s << u"10.0.0.5"_s << QString() << 211;
     QTest::newRow("host name") << u"srv01"_s << QString() << u"srv01"_s << 211;
-    QTest::newRow("host name ending in a digit") << u"srv1"_s << u"srv1"_s << QString() << 211;
+    QTest::newRow("host name ending in a letter") << u"server.example.org"_s << QString() << u"server.example.org"_s << 211;
     QTest::newRow("host name and port") << u"srv01:2110"_s << QString() << u"srv01"_s << 2110;
     QTest::newRow("address and port") << u"127.0.0.1:5000"_s << u"127.0.0.1"_s << QString() << 5000;
     QTest::newRow("IPv6 in brackets and port") << u"[::1]:5000"_s << u"::1"_s << QString() << 5000;

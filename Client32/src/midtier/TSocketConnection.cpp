@@ -2,6 +2,7 @@
 
 #include "ELvxError.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -28,12 +29,10 @@ void TSocketConnection::setServerAddress(const QString& text)
             m_port = quint16(port);
         }
     }
-    m_address = address;
-    m_host.clear();
-    if (!address.isEmpty() && !address.back().isDigit()) {
-        m_address.clear();
-        m_host = address;
-    }
+    // Only a text that reads as an IP address is one: srv01 ends in a digit and is still a host name.
+    const bool isAddress = address.isEmpty() || QHostAddress().setAddress(address);
+    m_address = isAddress ? address : QString();
+    m_host = isAddress ? QString() : address;
 }
 
 void TSocketConnection::DoConnect(TServerLink& link)

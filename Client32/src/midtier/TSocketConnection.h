@@ -18,9 +18,8 @@ public:
     quint16 Port() const { return m_port; }
     void setPort(quint16 port) { m_port = port; }
 
-    // Takes the server address as the settings give it: a text whose last character is not a
-    // digit is a host name, any other an address. A trailing ":port" (IPv6 addresses in
-    // brackets) sets the port first.
+    // Takes the server address as the settings give it: an IP address, or else a host name.
+    // A trailing ":port" (IPv6 addresses in brackets) sets the port first.
     void setServerAddress(const QString& text);
 
 protected:

@@ -235,8 +235,9 @@ void TdmTQMB::CheckVersion()
 
 bool TdmTQMB::Check_RemoteSystemStatus()
 {
+    // The column comment is qualified: the server reads a bare COMMENT as a statement word.
     TClientDataSet* dataSet = NewProviderDataSet(u"#"_s, u"RIDIDUVA_SYSCONTROL"_s,
-                                                 u"select id, status, comment from syscontrol where "
+                                                 u"select id, status, syscontrol.comment from syscontrol where "
                                                  "systemname=:systemname"_s,
                                                  kSystemConnection);
     const auto release = qScopeGuard([this, dataSet] { FreeDataSet(dataSet, true); });

@@ -4,6 +4,7 @@
 #include "TDataSetTypes.h"
 #include "TFieldType.h"
 #include "TRelationInfo.h"
+#include "TRemoteConnection.h"
 
 #include <QCborArray>
 #include <QObject>
@@ -17,7 +18,6 @@ class TClientDataSet;
 class TClientDatasetEvents;
 class TDCOMConnection;
 class TField;
-class TRemoteConnection;
 class TSocketConnection;
 class Tdmtqmb_security;
 
