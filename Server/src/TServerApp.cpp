@@ -1,6 +1,7 @@
 #include "TServerApp.h"
 
 #include "TDbConnections.h"
+#include "TPasswordHash.h"
 #include "TSchemaSeeder.h"
 #include "TServer.h"
 #include "TServerConfig.h"
@@ -76,7 +77,14 @@ int TServerApp::run(const QStringList& arguments)
     const QCommandLineOption localSocket(u"local-socket"_s,
         u"Name of the local socket (default tqmbsrv.tqRididuvaPooler; empty for none)."_s, u"name"_s);
     const QCommandLineOption registerServer(u"register"_s, u"Record this server's command line for the client of this user."_s);
-    parser.addOptions({config, init, demo, adminUser, adminPassword, listen, port, localSocket, registerServer});
+    const QCommandLineOption managerPassword(u"demo-password-manager"_s,
+        u"With --demo: the password of the account manager (default: a generated one, printed once)."_s, u"password"_s);
+    const QCommandLineOption supervisorPassword(u"demo-password-supervisor"_s,
+        u"With --demo: the password of the account supervisor (default: a generated one, printed once)."_s, u"password"_s);
+    const QCommandLineOption employeePassword(u"demo-password-employee"_s,
+        u"With --demo: the password of the account employee (default: a generated one, printed once)."_s, u"password"_s);
+    parser.addOptions({config, init, demo, adminUser, adminPassword, listen, port, localSocket, registerServer,
+                       managerPassword, supervisorPassword, employeePassword});
     parser.process(arguments);
 
     const QString configPath = QFileInfo(parser.isSet(config) ? parser.value(config) : defaultConfigPath()).absoluteFilePath();
@@ -99,7 +107,11 @@ int TServerApp::run(const QStringList& arguments)
             return rc;
     }
     if (parser.isSet(demo)) {
-        const int rc = addDemo(settings);
+        TDemoOptions options;
+        options.managerPassword = parser.value(managerPassword);
+        options.supervisorPassword = parser.value(supervisorPassword);
+        options.employeePassword = parser.value(employeePassword);
+        const int rc = addDemo(settings, options);
         if (rc != 0)
             return rc;
     }
@@ -175,8 +187,19 @@ int TServerApp::initDatabases(const TServerConfig& config, const QString& adminU
     return 0;
 }
 
-int TServerApp::addDemo(const TServerConfig& config)
+int TServerApp::addDemo(const TServerConfig& config, TDemoOptions options)
 {
+    // Accounts without a given password get a generated one, shown once like the administrator's.
+    const std::pair<const char*, QString*> accounts[] = {{"manager", &options.managerPassword},
+                                                         {"supervisor", &options.supervisorPassword},
+                                                         {"employee", &options.employeePassword}};
+    QStringList generated;
+    for (const auto& [user, password] : accounts) {
+        if (password->isEmpty()) {
+            *password = TPasswordHash::generate();
+            generated << u"Demo account \"%1\", password: %2"_s.arg(QLatin1StringView(user), *password);
+        }
+    }
     for (const TDbTarget& target : config.targets(config.defaultAlias())) {
         QString error;
         {
@@ -186,7 +209,7 @@ int TServerApp::addDemo(const TServerConfig& config)
                 return 1;
             }
             try {
-                TSchemaSeeder::addDemo(db, target.engine, TDemoOptions());
+                TSchemaSeeder::addDemo(db, target.engine, options);
             } catch (const std::exception& e) {
                 err(u"--demo failed: %1"_s.arg(QString::fromUtf8(e.what())));
                 return 1;
@@ -196,6 +219,8 @@ int TServerApp::addDemo(const TServerConfig& config)
         QSqlDatabase::removeDatabase(connectionName(target));
         out(u"Demonstration data added to %1"_s.arg(target.identity()));
     }
+    for (const QString& line : std::as_const(generated))
+        out(line);
     return 0;
 }
 

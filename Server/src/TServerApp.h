@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class TServerConfig;
+struct TDemoOptions;
 
 // The tqmbsrv command line: --init, --demo, --register and serving. run() returns the exit code.
 class TServerApp
@@ -12,7 +13,7 @@ public:
 
 private:
     int initDatabases(const TServerConfig& config, const QString& adminUser, const QString& adminPassword);
-    int addDemo(const TServerConfig& config);
+    int addDemo(const TServerConfig& config, TDemoOptions options);
     int registerServer(const QString& configPath);
     int serve(TServerConfig& config);
     static bool writeDefaultConfig(const QString& path, QString* error);
