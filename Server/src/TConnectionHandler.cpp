@@ -8,10 +8,15 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcConnection, "lvx.server.connection")
+
+namespace {
+constexpr int kFlushTimeoutMs = 5000;
+}
 
 TConnectionHandler::TConnectionHandler(const TServerConfig& config, Kind kind, qintptr descriptor)
     : m_config(config)
@@ -108,9 +113,35 @@ void TConnectionHandler::close()
     if (m_closing)
         return;
     m_closing = true;
-    if (auto* tcp = qobject_cast<QTcpSocket*>(m_socket))
+    // The last reply (the reason for closing) is written out before the connection goes; a peer
+    // that does not read it gets a few seconds.
+    auto* tcp = qobject_cast<QTcpSocket*>(m_socket);
+    auto* local = qobject_cast<QLocalSocket*>(m_socket);
+    const bool open = (tcp && tcp->state() == QAbstractSocket::ConnectedState)
+        || (local && local->state() == QLocalSocket::ConnectedState);
+    if (!open) {
+        finish();
+        return;
+    }
+    if (tcp)
+        connect(tcp, &QTcpSocket::disconnected, this, &TConnectionHandler::finish);
+    else
+        connect(local, &QLocalSocket::disconnected, this, &TConnectionHandler::finish);
+    QTimer::singleShot(kFlushTimeoutMs, this, &TConnectionHandler::finish);
+    if (tcp)
         tcp->disconnectFromHost();
-    else if (auto* local = qobject_cast<QLocalSocket*>(m_socket))
+    else
         local->disconnectFromServer();
+}
+
+void TConnectionHandler::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (auto* tcp = qobject_cast<QTcpSocket*>(m_socket))
+        tcp->abort();
+    else if (auto* local = qobject_cast<QLocalSocket*>(m_socket))
+        local->abort();
     emit finished();
 }

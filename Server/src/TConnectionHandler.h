@@ -35,6 +35,7 @@ private:
     QCborValue handle(const QCborValue& request);
     void send(const QCborValue& reply);
     void close();
+    void finish();
 
     const TServerConfig& m_config;
     Kind m_kind;
@@ -44,4 +45,5 @@ private:
     std::unique_ptr<TSession> m_session;
     std::unique_ptr<TOperations> m_operations;
     bool m_closing = false;
+    bool m_finished = false;
 };
