@@ -47,6 +47,7 @@ private slots:
     void parameters();
     void serverDefinedProviders();
     void unknownServerProviderIsRefused();
+    void relationsFromTheRelationTable();
     void rowRequestReadsOneRow();
     void executeRunsTheStatement();
     void relationIds();
@@ -200,6 +201,15 @@ void tst_Providers::unknownServerProviderIsRefused()
         QVERIFY2(e.message().contains(u"NO_SUCH_RELATION"_s), qPrintable(e.message()));
     }
     QVERIFY(m_link->isConnected());
+}
+
+void tst_Providers::relationsFromTheRelationTable()
+{
+    QVERIFY(m_server.execSql({u"INSERT INTO SysRelations (RelationID, RelationName, ConnectionName, RelationSQL, KeyFields) "
+                              "VALUES (9001, 'rel_TestItems', 'dbLVX_NCHD', 'select * from T_ITEMS where ID < 4 order by ID', 'ID')"_s}));
+    TRemoteProvider provider(*m_link, u"rel_TestItems"_s, QString());
+    QCOMPARE(ids(provider.fetch(-1)), range(1, 3));
+    QCOMPARE(m_link->call(u"GetRelationID"_s, {u"REL_TESTITEMS"_s}).toInteger(), 9001);
 }
 
 void tst_Providers::rowRequestReadsOneRow()
