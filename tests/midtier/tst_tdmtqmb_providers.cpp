@@ -32,6 +32,7 @@ private slots:
     void roundTripsOfAnOpen();
     void emptyTextParameterIsNullOnFirstFetchOnly();
     void requestingTwiceLeavesOneState();
+    void freedDataSetLeavesNoState();
     void requestContext_data();
     void requestContext();
     void linesToArray();
@@ -189,6 +190,15 @@ void TestTdmTQMBProviders::requestingTwiceLeavesOneState()
     QVERIFY(!m_module->ProviderStates().FindByName(u"FIRST_NAME"_s));
     dataSet->Open();
     QCOMPARE(dataSet->RecordCount(), 1);
+}
+
+void TestTdmTQMBProviders::freedDataSetLeavesNoState()
+{
+    const int before = m_module->ProviderStates().Count();
+    provide(u"#"_s, u"TST_FORGOTTEN"_s, u"select * from TST_ITEMS"_s).reset();
+    const auto dataSet = provide(u"#"_s, u"TST_KEPT"_s, u"select * from TST_ITEMS"_s);
+    QCOMPARE(m_module->ProviderStates().Count(), before + 1);
+    QVERIFY(!m_module->ProviderStates().FindByName(u"TST_FORGOTTEN"_s));
 }
 
 void TestTdmTQMBProviders::requestContext_data()

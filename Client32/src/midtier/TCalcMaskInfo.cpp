@@ -17,6 +17,7 @@ TCalcMaskInfo::~TCalcMaskInfo()
 TCalcEventHandler* TCalcMaskInfo::Register(TClientDataSet* dataSet, const QVariant& relationId)
 {
     Unregister(dataSet);
+    std::erase_if(m_items, [](const auto& item) { return !item->DataSet(); });
     m_items.push_back(std::make_unique<TCalcMaskInfoItem>(std::make_unique<TCalcEventHandler>(dataSet, relationId)));
     return m_items.back()->Handler();
 }

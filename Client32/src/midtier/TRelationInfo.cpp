@@ -12,6 +12,8 @@ TRelationInfo::~TRelationInfo() = default;
 
 TRelationInfoItem* TRelationInfo::Add(const QString& name, TClientDataSet* dataSet)
 {
+    // A dataset freed without being released leaves nothing behind once the next state is added.
+    std::erase_if(m_items, [](const auto& item) { return !item->DataSet(); });
     m_items.push_back(std::make_unique<TRelationInfoItem>(++m_lastId, name, dataSet));
     return m_items.back().get();
 }
