@@ -101,7 +101,9 @@ public:
 
     // Providers. The caller closes the dataset, clears its parameters, binds it to
     // ActiveConnection(), calls RequestProvider, sets the provider name it returns, fetches or
-    // creates the parameters, sets their values and PacketRecords, and opens.
+    // creates the parameters, sets their values and PacketRecords, and opens. The provider
+    // request travels in one round trip with the dataset's first operation (the server keeps no
+    // provider), so a refused statement is reported by that operation.
     QString RequestProvider(TClientDataSet* dataSet, const QString& keyFields, const QString& baseName,
                             const QString& statement, const QString& connectionName, const QString& options);
     void ReleaseDataSet(TClientDataSet* dataSet);
