@@ -104,8 +104,14 @@ QCborValue TConnectionHandler::handle(const QCborValue& value)
 
 void TConnectionHandler::send(const QCborValue& reply)
 {
-    if (m_socket && m_socket->isOpen())
-        m_socket->write(TFrameCodec::encode(reply));
+    if (!m_socket || !m_socket->isOpen())
+        return;
+    m_socket->write(TFrameCodec::encode(reply));
+    // Out now, not when the event loop next runs: the following pipelined request may take long.
+    if (auto* tcp = qobject_cast<QTcpSocket*>(m_socket))
+        tcp->flush();
+    else if (auto* local = qobject_cast<QLocalSocket*>(m_socket))
+        local->flush();
 }
 
 void TConnectionHandler::close()

@@ -186,7 +186,8 @@ bool TSqlText::isSelect() const
 
 bool TSqlText::isReadOnly() const
 {
-    if (!isSelect() || m_severalStatements)
+    const QString first = firstKeyword();
+    if ((first != u"SELECT" && first != u"WITH") || m_severalStatements)
         return false;
     for (qsizetype i = 0; i < m_tokens.size(); ++i) {
         const TToken& t = m_tokens.at(i);

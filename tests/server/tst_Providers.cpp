@@ -1,10 +1,14 @@
 #include "ERemoteError.h"
+#include "TFrameCodec.h"
+#include "TMessage.h"
 #include "TRemoteProvider.h"
 #include "TRequestContext.h"
 #include "TServerLink.h"
 #include "TTestServer.h"
 
 #include <QCborMap>
+#include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +56,7 @@ private slots:
     void executeRunsTheStatement();
     void relationIds();
     void pipelinedRequestsAnswerInOrder();
+    void longRequestDoesNotHoldUpAnotherClient();
     void badStatementGivesTheDatabaseError();
 
 private:
@@ -260,6 +265,59 @@ void tst_Providers::pipelinedRequestsAnswerInOrder()
         QVERIFY(TDataPacket::fromCbor(replies.at(i)[u"packet"_s], &packet, &error));
         QCOMPARE(ids(packet), QList<qlonglong>{i + 1});
     }
+}
+
+void tst_Providers::longRequestDoesNotHoldUpAnotherClient()
+{
+    QVERIFY(m_server.execSql({u"CREATE TABLE T_LOCKED (ID INTEGER NOT NULL PRIMARY KEY)"_s}));
+    // Hold the write lock of T_LOCKED so that a change to it waits inside the server.
+    const QString lockName = u"tst-lock"_s;
+    QSqlDatabase lock = m_server.openDatabase(lockName);
+    QSqlQuery hold(lock);
+    QVERIFY(hold.exec(m_server.isPostgres() ? u"BEGIN"_s : u"BEGIN IMMEDIATE"_s));
+    if (m_server.isPostgres())
+        QVERIFY(hold.exec(u"LOCK TABLE T_LOCKED IN EXCLUSIVE MODE"_s));
+
+    auto slow = m_server.connectAsAdmin();
+    TRemoteProvider provider(*slow, u"cDS_Locked"_s, u"select ID from T_LOCKED"_s);
+    const TDeltaPacket insert{{{u"ID"_s, ftInteger, 0, TFieldDesc::Key}}, {{TDeltaRow::Insert, {}, {qlonglong(1)}, {}}}};
+    QTcpSocket socket;
+    socket.connectToHost(m_server.host(), m_server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    QList<TRequest> requests = TTestServer::logOnRequests(TTestServer::adminUser(), TTestServer::adminPassword());
+    requests.append({u"AS_ApplyUpdates"_s, {provider.providerName(), insert.toCbor(), 0, provider.context()}});
+    QByteArray frames;
+    for (qsizetype i = 0; i < requests.size(); ++i)
+        frames += TFrameCodec::encode(TMessage::request(i + 1, requests.at(i)));
+    socket.write(frames);
+    QVERIFY(socket.waitForBytesWritten(5000));
+
+    TFrameCodec codec;
+    int replies = 0;
+    const auto readReplies = [&](int wanted) {
+        while (replies < wanted && socket.waitForReadyRead(60000)) {
+            codec.append(socket.readAll());
+            QCborValue value;
+            QString error;
+            while (codec.next(&value, &error) == TFrameCodec::Status::Frame)
+                ++replies;
+        }
+    };
+    readReplies(2); // logged on; the apply now waits for the lock
+    QCOMPARE(replies, 2);
+
+    auto quick = m_server.connectAsAdmin();
+    TRemoteProvider other(*quick, u"cDS_Items"_s, kItems);
+    QCOMPARE(other.fetch(-1).rows.size(), 26);
+    QCOMPARE(replies, 2);
+
+    QVERIFY(hold.exec(u"COMMIT"_s));
+    readReplies(3);
+    QCOMPARE(replies, 3);
+    hold.finish();
+    lock.close();
+    lock = QSqlDatabase();
+    QSqlDatabase::removeDatabase(lockName);
 }
 
 void tst_Providers::badStatementGivesTheDatabaseError()

@@ -111,6 +111,9 @@ void tst_SqlText::readOnly_data()
     QTest::newRow("select into") << u"select * into T2 from T"_s << false;
     QTest::newRow("second statement") << u"select * from T; delete from T"_s << false;
     QTest::newRow("keyword in a literal") << u"select 'delete' from T"_s << true;
+    QTest::newRow("common table expression") << u"with c(x) as (select 1) select x from c"_s << true;
+    QTest::newRow("writing common table expression") << u"with d as (delete from T returning *) select * from d"_s
+                                                      << false;
 }
 
 void tst_SqlText::readOnly()

@@ -277,7 +277,7 @@ void TTestServer::logOn(TServerLink& link, const QString& user, const QString& p
         throw ERemoteError(u"The user \"%1\" could not log on."_s.arg(user));
 }
 
-QSqlDatabase TTestServer::openDirect(const QString& name)
+QSqlDatabase TTestServer::openDatabase(const QString& name)
 {
     if (m_postgres)
         return openPostgres(m_pgBase, name, m_pgDatabase);
@@ -293,7 +293,7 @@ bool TTestServer::execSql(const QStringList& statements)
     const QString name = u"lvx-test-exec-"_s + uniqueSuffix();
     bool ok = true;
     {
-        QSqlDatabase db = openDirect(name);
+        QSqlDatabase db = openDatabase(name);
         if (!db.isOpen()) {
             m_error = db.lastError().text();
             ok = false;
@@ -315,7 +315,7 @@ QVariant TTestServer::scalar(const QString& statement)
     const QString name = u"lvx-test-scalar-"_s + uniqueSuffix();
     QVariant value;
     {
-        QSqlDatabase db = openDirect(name);
+        QSqlDatabase db = openDatabase(name);
         QSqlQuery q(db);
         if (q.exec(statement) && q.next())
             value = q.value(0);

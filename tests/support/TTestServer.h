@@ -66,8 +66,11 @@ public:
     // The first value of the first row of a query run straight on the database (invalid when none).
     QVariant scalar(const QString& statement);
 
+    // A connection of the caller's own to the server's database (for holding a lock while the
+    // server works); the caller closes it and calls QSqlDatabase::removeDatabase(name).
+    QSqlDatabase openDatabase(const QString& name);
+
 private:
-    QSqlDatabase openDirect(const QString& name);
     bool createPostgresDatabase();
     void dropPostgresDatabase();
     bool writeConfig();
