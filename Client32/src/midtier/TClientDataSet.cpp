@@ -1033,7 +1033,10 @@ bool TClientDataSet::accepts(const TDataRow* row) const
 bool TClientDataSet::lessInIndex(const TDataRow* a, const TDataRow* b) const
 {
     for (const TField* field : m_indexFields) {
-        const int c = compareValues(rowValue(a, field), rowValue(b, field), false);
+        const int slot = field->m_slot;
+        const int c = field->FieldKind() == fkData
+            ? compareValues(a->values.at(slot), b->values.at(slot), false)
+            : compareValues(rowValue(a, field), rowValue(b, field), false);
         if (c != 0)
             return c < 0;
     }

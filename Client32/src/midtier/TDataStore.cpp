@@ -21,7 +21,9 @@ TDataRow* TDataStore::append(QVariantList values)
     auto row = std::make_unique<TDataRow>();
     row->id = m_nextId++;
     row->values = std::move(values);
-    row->values.resize(slotCount());
+    // Resizing a list still shared with the packet would copy it; only mend rows of the wrong size.
+    if (row->values.size() != slotCount())
+        row->values.resize(slotCount());
     m_rows.push_back(std::move(row));
     return m_rows.back().get();
 }
