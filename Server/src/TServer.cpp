@@ -37,15 +37,20 @@ TServer::~TServer()
 bool TServer::listen(QString* error)
 {
     const QHostAddress address(m_config.listenAddress());
-    if (address.isNull()) {
-        *error = u"\"%1\" is not an address to listen on."_s.arg(m_config.listenAddress());
-        return false;
+    QString tcpError;
+    if (address.isNull())
+        tcpError = u"\"%1\" is not an address to listen on."_s.arg(m_config.listenAddress());
+    else if (!m_tcp->listen(address, m_config.port()))
+        tcpError = u"Cannot listen on %1:%2: %3"_s.arg(m_config.listenAddress()).arg(m_config.port()).arg(m_tcp->errorString());
+    if (m_config.localSocketName().isEmpty()) {
+        *error = tcpError;
+        return tcpError.isEmpty();
     }
-    if (!m_tcp->listen(address, m_config.port())) {
-        *error = u"Cannot listen on %1:%2: %3"_s.arg(m_config.listenAddress()).arg(m_config.port()).arg(m_tcp->errorString());
+    if (!listenLocal(error))
         return false;
-    }
-    return m_config.localSocketName().isEmpty() || listenLocal(error);
+    // A server started on demand by a user (who may not open port 211) still serves this computer.
+    m_tcpWarning = tcpError;
+    return true;
 }
 
 bool TServer::listenLocal(QString* error)
@@ -70,6 +75,11 @@ bool TServer::listenLocal(QString* error)
 quint16 TServer::tcpPort() const
 {
     return m_tcp->serverPort();
+}
+
+bool TServer::isListeningOnTcp() const
+{
+    return m_tcp->isListening();
 }
 
 QString TServer::localSocketName() const

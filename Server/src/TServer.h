@@ -23,6 +23,9 @@ public:
 
     bool listen(QString* error);
     quint16 tcpPort() const;
+    bool isListeningOnTcp() const;
+    // Why TCP is not served although the local socket is (empty when it is).
+    QString tcpWarning() const { return m_tcpWarning; }
     QString localSocketName() const;
 
 private:
@@ -33,4 +36,5 @@ private:
     TTcpListener* m_tcp = nullptr;
     TLocalListener* m_local = nullptr;
     QList<QPointer<QThread>> m_threads;
+    QString m_tcpWarning;
 };

@@ -247,9 +247,13 @@ int TServerApp::serve(TServerConfig& config)
         err(error);
         return 1;
     }
-    QString where = u"%1:%2"_s.arg(config.listenAddress()).arg(server.tcpPort());
+    QStringList where;
+    if (server.isListeningOnTcp())
+        where.append(u"%1:%2"_s.arg(config.listenAddress()).arg(server.tcpPort()));
+    else
+        err(server.tcpWarning() + u" Serving the local socket only."_s);
     if (!server.localSocketName().isEmpty())
-        where += u" and local socket "_s + server.localSocketName();
-    out(u"tqmbsrv listening on "_s + where);
+        where.append(u"local socket "_s + server.localSocketName());
+    out(u"tqmbsrv listening on "_s + where.join(u" and "_s));
     return QCoreApplication::exec();
 }

@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QProcess>
+#include <QTcpServer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@ private slots:
     void versionIsTheProductVersion();
     void registerWritesTheCommandLineForTheClient();
     void initPrintsAGeneratedPasswordAndRefusesASecondRun();
+    void busyPortLeavesTheLocalSocket();
 
 private:
     QString run(const QStringList& args, int* exitCode);
@@ -72,6 +75,34 @@ void tst_ServerOptions::initPrintsAGeneratedPasswordAndRefusesASecondRun()
     const QString again = run({u"--config"_s, config, u"--init"_s}, &rc);
     QCOMPARE(rc, 1);
     QVERIFY2(again.contains(u"initialised already"_s), qPrintable(again));
+}
+
+void tst_ServerOptions::busyPortLeavesTheLocalSocket()
+{
+    const QString config = m_dir.filePath(u"busy/tqmbsrv.ini"_s);
+    int rc = 0;
+    run({u"--config"_s, config, u"--init"_s, u"--admin-password"_s, u"pw"_s}, &rc);
+    QCOMPARE(rc, 0);
+    QTcpServer occupant;
+    QVERIFY(occupant.listen(QHostAddress::LocalHost));
+    const QString socketName = u"tqmbsrv-options-%1"_s.arg(QCoreApplication::applicationPid());
+    QProcess server;
+    server.start(m_program, {u"--config"_s, config, u"--port"_s, QString::number(occupant.serverPort()),
+                             u"--local-socket"_s, socketName});
+    QByteArray output;
+    while (!output.contains('\n') && server.waitForReadyRead(30000))
+        output += server.readAllStandardOutput();
+    const QString errors = QString::fromUtf8(server.readAllStandardError());
+    server.terminate();
+    server.waitForFinished(10000);
+    QVERIFY2(output.contains("listening on local socket"), output.constData());
+    QVERIFY2(errors.contains(u"Serving the local socket only."_s), qPrintable(errors));
+
+    QProcess tcpOnly;
+    tcpOnly.start(m_program, {u"--config"_s, config, u"--port"_s, QString::number(occupant.serverPort()),
+                              u"--local-socket"_s, QString()});
+    QVERIFY(tcpOnly.waitForFinished(30000));
+    QCOMPARE(tcpOnly.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerOptions)
