@@ -113,7 +113,6 @@ TfrmtqShell_Main::TfrmtqShell_Main(const TShellEnvironment& environment, QWidget
     setWindowState(Qt::WindowMaximized);
     SelectStartNode();
     CreateExtra();
-    m_ownToolBarCount = int(findChildren<QToolBar*>(Qt::FindDirectChildrenOnly).size());
     EndUpdate();
     const TGlobals* globals = TGlobals::Instance();
     const QString product = globals ? globals->VersionInfo().ProductName : QString();

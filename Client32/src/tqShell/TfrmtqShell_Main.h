@@ -158,8 +158,7 @@ private:
     QAction* m_forwardAction = nullptr;
     QList<QAction*> m_designedMenuEntries;
     QList<QAction*> m_mergedSeparators;
-    QList<QToolBar*> m_moduleToolBars;
-    int m_ownToolBarCount = 0;
+    QList<QToolBar*> m_moduleToolBars;  // copies of the active module's toolbars (the extra form's stay)
     QHash<QString, int> m_toolBarStyles;  // toolbar name -> remembered docking style
     TtqShellForm* m_extra = nullptr;
     QPointer<TtqPopupMenu> m_treePopup;
