@@ -114,7 +114,7 @@ QString TAggregateField::ValueText(const QVariant& stored) const
     TField* source = sourceField();
     if (source && (m_function == Min || m_function == Max))
         return source->ValueText(stored);
-    return TField::ValueText(stored.typeId() == QMetaType::Double ? stored : QVariant(stored.toString()));
+    return stored.toString();
 }
 
 QString TAggregateField::DisplayTextOf(const QVariant& stored) const
