@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -65,6 +66,9 @@ void tst_TdmAllImages::everyImageExists()
     for (int index = 0; index < images.ImageCount(); ++index)
         QVERIFY2(!images.Image(index).pixmap(16, 16).isNull(), qPrintable(QString::number(index)));
     QVERIFY(images.Image(-1).isNull());
+    // The free icon theme the product installs provides the images where the desktop has none.
+    if (QFileInfo::exists(u"/usr/share/icons/Adwaita/index.theme"_s))
+        QCOMPARE(images.Image(0).name(), u"go-home"_s);
     QVERIFY(images.Image(images.ImageCount()).isNull());
 }
 

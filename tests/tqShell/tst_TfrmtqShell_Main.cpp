@@ -68,6 +68,17 @@ void WhenModal(std::function<void(QWidget*)> act)
     timer->start();
 }
 
+// Drops dragged node data on the side bar as a drag from the tree would.
+void DropOn(TtqSideBar* sideBar, QMimeData* data)
+{
+    const QPointF position(5, 5);
+    QDragEnterEvent enter(position.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sideBar->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(position, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sideBar->viewport(), &drop);
+}
+
 QStringList MenuBarTexts(QMainWindow* window)
 {
     QStringList texts;
@@ -424,8 +435,7 @@ void tst_TfrmtqShell_Main::sideBarAddOpenRemove()
         QVERIFY(shell->TreeView()->dragEnabled());
 
         std::unique_ptr<QMimeData> data(shell->Nodes()->mimeData({shell->Nodes()->IndexOf(4)}));
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(sideBar->viewport(), &drop);
+        DropOn(sideBar, data.get());
         QCOMPARE(sideBar->count(), 1);
         QListWidgetItem* item = sideBar->item(0);
         QCOMPARE(item->text(), u"Grades"_s);
@@ -439,8 +449,7 @@ void tst_TfrmtqShell_Main::sideBarAddOpenRemove()
         QVERIFY(activated.wait());
         QCOMPARE(activated.last().at(0).toInt(), 4);
         std::unique_ptr<QMimeData> second(shell->Nodes()->mimeData({shell->Nodes()->IndexOf(8)}));
-        QDropEvent dropAudit(QPointF(5, 5), Qt::CopyAction, second.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(sideBar->viewport(), &dropAudit);
+        DropOn(sideBar, second.get());
         QCOMPARE(sideBar->count(), 2);
     }
     // The items were stored under the side-bar key; removing one stores the rest.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -80,9 +81,20 @@ TdmAllImages::~TdmAllImages() = default;
 
 void TdmAllImages::CreateImages()
 {
-    // The desktop may name no theme (or one without these images): Adwaita, a free theme, fills in.
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(u"Adwaita"_s);
+    // Without a desktop platform theme Qt searches no system icon folder: add the shared ones.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = folder + u"/icons"_s;
+        if (!searchPaths.contains(icons) && QFileInfo(icons).isDir())
+            searchPaths << icons;
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+    // Without a desktop theme (or with one lacking these images) Adwaita, a free theme, serves.
+    const QString free = u"Adwaita"_s;
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor"_s)
+        QIcon::setThemeName(free);
+    else if (QIcon::fallbackThemeName().isEmpty())
+        QIcon::setFallbackThemeName(free);
     int index = 0;
     for (const char* name : kImageNames) {
         const QString themeName = QString::fromLatin1(name);

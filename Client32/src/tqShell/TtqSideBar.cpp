@@ -34,6 +34,7 @@ TtqSideBar::TtqSideBar(QWidget* parent)
     setIconSize(QSize(32, 32));
     setWordWrap(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setContextMenuPolicy(Qt::CustomContextMenu);
