@@ -123,6 +123,7 @@ TfrmtqShell_Main::~TfrmtqShell_Main()
 {
     LogDebug(this, u" TfrmtqShell_Main.FormDestroy - start"_s, QString());
     CurrentLayout().Write(GeneralUtils::ProgramRegistryKey());
+    qApp->removeEventFilter(this);
     m_keyHandler = nullptr;
     LogDebug(this, u" TfrmtqShell_Main.FormDestroy - end"_s, QString());
 }
