@@ -14,7 +14,12 @@ struct TRelationEntry {
 //   {"ADDRESS_TYPE", "dbLVX_NCHD", "select ADDR_CODE, ADDR_DESC from LVX_ADDRESS", "ADDR_CODE"},
 const QList<TRelationEntry>& entries()
 {
-    static const QList<TRelationEntry> list{};
+    static const QList<TRelationEntry> list{
+        // The audit viewer: the trail of a period, newest first.
+        {"rel_Audit_list", "dbLVX_NCHD",
+         "select * from LVX_AUDIT where ADATE >= :STARTDATE and ADATE <= :ENDDATE order by ADATE desc, ATIME desc",
+         "AUDITID"},
+    };
     return list;
 }
 }

@@ -5,7 +5,9 @@
 #include "Logging.h"
 #include "StartupState.h"
 #include "TAuditText.h"
+#include "ShowUpdateErrorDialog.h"
 #include "TClientDataSet.h"
+#include "TDataSource.h"
 #include "TDaySerial.h"
 #include "TDialogs.h"
 #include "TField.h"
@@ -182,7 +184,23 @@ void TDM::CreateDataSets()
             return ClientDataSetReconcileError(ds, error);
         };
         this->*entry.member = dataSet;
+        auto* source = new TDataSource(this);
+        source->setObjectName(DataSourceName(dataSet->objectName()));
+        source->setDataSet(dataSet);
     }
+}
+
+QString TDM::DataSourceName(const QString& dataSetName)
+{
+    // The employee list's source was named before the convention settled.
+    if (dataSetName == u"cDS_Emp_list")
+        return u"dsEmp_List"_s;
+    return u"ds"_s + dataSetName.mid(int(qstrlen("cDS_")));
+}
+
+TDataSource* TDM::DataSourceOf(const TClientDataSet* dataSet) const
+{
+    return findChild<TDataSource*>(DataSourceName(dataSet->objectName()), Qt::FindDirectChildrenOnly);
 }
 
 void TDM::DataModuleCreate()
@@ -456,8 +474,7 @@ void TDM::AppendAuditRow(const QString& action, const QString& description, cons
 TReconcileAction TDM::ClientDataSetReconcileError(TClientDataSet* dataSet, TReconcileError& error)
 {
     Q_UNUSED(dataSet);
-    Q_UNUSED(error);
-    return raSkip;
+    return ShowUpdateErrorDialog(error);
 }
 
 // ---- dataset helpers ------------------------------------------------------------------------

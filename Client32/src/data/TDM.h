@@ -11,6 +11,7 @@
 #include <utility>
 
 class TClientDataSet;
+class TDataSource;
 class TMemIniFile;
 class TReconcileError;
 class TdmTQMB;
@@ -135,6 +136,9 @@ public:
     bool GetUsers_Access_Detail(int userCode);
     int Get_User_Code(const QString& userName);
     bool Check_Group_Members(TClientDataSet* dataSet, int groupId);
+    // Through the security service; errors are reported and give false.
+    bool DeleteUsertqSecurity(const QString& loginName);
+    bool Delete_Security_Group(int groupCode);
     void OpenAudit();
     bool GetAudit_List(double startDate, double endDate);
     int Audit_Message(const QString& kind, const QString& user, const QString& description, const QString& source,
@@ -217,6 +221,10 @@ public:
         *cDS_Exp_FREQ_List, *cDS_SEC_ITEMS_U, *cDS_SEC_Items_G, *cDS_FREQ_ITEMS_U, *cDS_FREQ_ITEMS_G, *cDS_Report,
         *cDS_Qry_Update, *cDS_Query;
 
+    // The data source of a named dataset: "ds" + the name without "cDS_" ("dsEmp_List" for cDS_Emp_list).
+    TDataSource* DataSourceOf(const TClientDataSet* dataSet) const;
+    static QString DataSourceName(const QString& dataSetName);
+
 private:
     void CreateDataSets();
     void DataModuleCreate();
@@ -251,7 +259,7 @@ private:
                         const QString& notFoundSource, const QString& foundSource);
     void ClearSessionIdentity();
     void ReadPermissionFlags();
-    bool HasPermission(const QString& code) const;
+    bool HasPermission(const QString& code);
     TTempDataSet OpenSettingsRow(const QString& login, const QString& settingName, const QString& connectionName,
                                  const QString& systemName, bool perComputer, bool forUpdate);
     void StoreUserSettings(const QString& login, const QString& settingName, const QString& connectionName,

@@ -13,6 +13,7 @@
 #include "TMemIniFile.h"
 #include "TSettingsSecrets.h"
 #include "TdmTQMB.h"
+#include "Tdmtqmb_security.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -484,8 +485,27 @@ int TDM::Audit_Message(const QString& kind, const QString& user, const QString& 
     return refused;
 }
 
-bool TDM::HasPermission(const QString& code) const
+bool TDM::HasPermission(const QString& code)
 {
-    Q_UNUSED(code);
-    return false;
+    return m_tqmb->HasPermission(code);
+}
+
+bool TDM::DeleteUsertqSecurity(const QString& loginName)
+{
+    try {
+        return m_tqmb->Security()->DeleteUsertqSecurity(loginName);
+    } catch (const std::exception& error) {
+        HandleException(this, error);
+        return false;
+    }
+}
+
+bool TDM::Delete_Security_Group(int groupCode)
+{
+    try {
+        return m_tqmb->Security()->DeleteGrouptqSecurity(groupCode);
+    } catch (const std::exception& error) {
+        HandleException(this, error);
+        return false;
+    }
 }
