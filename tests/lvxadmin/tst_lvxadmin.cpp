@@ -5,6 +5,7 @@
 #include "TDMAbsence.h"
 #include "TDaySerial.h"
 #include "TLeaveFixture.h"
+#include "TPasswordHash.h"
 #include "TTestServer.h"
 #include "TdmTQMB.h"
 
@@ -43,6 +44,8 @@ private slots:
     void clearCache();
     void failures_data();
     void failures();
+    void rightsOfAnEmployee_data();
+    void rightsOfAnEmployee();
 
 private:
     TRun run(const QStringList& arguments, const QString& password = TTestServer::adminPassword()) const;
@@ -68,6 +71,10 @@ void tst_lvxadmin::initTestCase()
     m_dm = std::make_unique<TDM>(m_tqmb.get());
     QVERIFY(m_dm->Ready());
     m_thisYear = QString::number(TDaySerial::toDate(m_dm->Get_DatabaseDateTime()).year());
+    // The demo account "employee" (employee 00003) with a password this test knows.
+    QVERIFY2(m_server.execSql({u"update SysSecUsers set EncryptedPassword='%1' where UserID='employee'"_s.arg(
+                 TPasswordHash::hash(u"employee-password"_s))}),
+             qPrintable(m_server.errorString()));
 }
 
 void tst_lvxadmin::cleanupTestCase()
@@ -256,6 +263,36 @@ void tst_lvxadmin::failures()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());
+}
+
+void tst_lvxadmin::rightsOfAnEmployee_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the employee's own balance")
+        << QStringList{u"balance"_s, u"--employee"_s, u"00003"_s, u"--year"_s, m_thisYear} << 0 << QString();
+    QTest::newRow("another employee's balance")
+        << QStringList{u"balance"_s, u"--employee"_s, u"00001"_s, u"--year"_s, m_thisYear} << 1 << u"may not see"_s;
+    QTest::newRow("another employee's duration")
+        << QStringList{u"duration"_s, u"--employee"_s, u"00001"_s, u"--code"_s, u"1"_s, u"--from"_s, u"2026-03-02"_s,
+                       u"--to"_s, u"2026-03-06"_s}
+        << 1 << u"may not see"_s;
+    QTest::newRow("clearing the cache") << QStringList{u"clear-cache"_s} << 1 << u"may not clear"_s;
+}
+
+void tst_lvxadmin::rightsOfAnEmployee()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    QStringList options = logOn();
+    options[options.indexOf(u"--user"_s) + 1] = u"employee"_s;
+    const TRun result = run(options + arguments, u"employee-password"_s);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(tst_lvxadmin)
