@@ -1,6 +1,7 @@
 #include "DateFunctions.h"
 #include "StartupState.h"
 #include "TClientDataSet.h"
+#include "TDataSource.h"
 #include "TDM.h"
 #include "TDaySerial.h"
 #include "TField.h"
@@ -46,6 +47,9 @@ private slots:
     void auditApplyUpdates_data();
     void auditApplyUpdates();
     void refusedChangeKeepsItsAuditRows();
+    void auditNeverShowsAPassword();
+    void groupMembersWithoutDuplicates_data();
+    void groupMembersWithoutDuplicates();
     void refreshListKeepsTheRow();
     void companyYears();
     void anniversaryYears_data();
@@ -150,6 +154,10 @@ void tst_tdm::creationPreparesTheModule()
     for (const char* name : {"cDS_Emp_list", "cDS_Years", "cDS_Audit", "cDS_SEC_Items_G", "cDS_Query"})
         QVERIFY2(m_dm->findChild<TClientDataSet*>(QLatin1StringView(name), Qt::FindDirectChildrenOnly), name);
     QCOMPARE(m_dm->cDS_uSERS_ACCESS_List->objectName(), u"cDS_uSERS_ACCESS_List"_s);
+    // Every named dataset has its data source.
+    QCOMPARE(m_dm->DataSourceOf(m_dm->cDS_Emp_list)->objectName(), u"dsEmp_List"_s);
+    QCOMPARE(m_dm->DataSourceOf(m_dm->cDS_JOBCODE_List)->objectName(), u"dsJOBCODE_List"_s);
+    QCOMPARE(m_dm->DataSourceOf(m_dm->cDS_Years)->DataSet(), m_dm->cDS_Years);
     QCOMPARE(DateFunctions::DayOfWeek(m_dm->WeekStart()), 2); // a Monday
     QCOMPARE(m_dm->WeekEnd() - m_dm->WeekStart(), 6.0);
     QCOMPARE(m_globals->Settings().NumberFormat, u"###,##0.##"_s); // ROUND_ABS 2 of a new database
@@ -313,6 +321,44 @@ void tst_tdm::refusedChangeKeepsItsAuditRows()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1), u"Inserted|JOB_DESC|Duplicate|-|Insert|Murphy Anne"_s);
     jobs->CancelUpdates();
+}
+
+void tst_tdm::auditNeverShowsAPassword()
+{
+    QVERIFY(m_dm->GetUsers_Access_Detail(1));
+    TClientDataSet* user = m_dm->cDS_USERS_ACCESS_Detail;
+    user->Edit();
+    user->FieldByName(u"PASSWRD"_s)->setValue(u"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA"_s);
+    user->Post();
+    QCOMPARE(m_dm->Audit_ApplyUpdates(user, 0, u"User access"_s), 0);
+    QCOMPARE(LastIncidentRows(), QStringList{u"Modified|PASSWRD|********|Null|Modify - User access|Murphy Anne"_s});
+}
+
+void tst_tdm::groupMembersWithoutDuplicates_data()
+{
+    QTest::addColumn<QList<qint64>>("added");
+    QTest::addColumn<bool>("unique");
+
+    QTest::newRow("a new supervisor") << QList<qint64>{2} << true;
+    QTest::newRow("the stored supervisor again") << QList<qint64>{1} << false;
+    QTest::newRow("the same one twice") << QList<qint64>{4, 4} << false;
+}
+
+void tst_tdm::groupMembersWithoutDuplicates()
+{
+    QFETCH(QList<qint64>, added);
+    QFETCH(bool, unique);
+
+    QVERIFY(m_dm->Get_SecUsers_List(3)); // Anne supervises group 3
+    TClientDataSet* members = m_dm->cDS_SecUsers_List;
+    for (qint64 empHid : added) {
+        members->Append();
+        members->FieldByName(u"GROUP_ID"_s)->setValue(3);
+        members->FieldByName(u"EMP_HID"_s)->setValue(empHid);
+        members->Post();
+    }
+    QCOMPARE(m_dm->Check_Group_Members(members, 3), unique);
+    members->CancelUpdates();
 }
 
 void tst_tdm::refreshListKeepsTheRow()

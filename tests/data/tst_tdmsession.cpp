@@ -38,6 +38,7 @@ private slots:
     void securityGroups_data();
     void securityGroups();
     void settingsCopyAndFactoryDefault();
+    void destructionStoresTheUsersCopy();
     void missingFactoryDefaultWithoutSettingsFile();
     void setupValues();
     void clientComputerName_data();
@@ -278,6 +279,23 @@ void tst_tdmsession::settingsCopyAndFactoryDefault()
     QVERIFY(m_dm->Load_User_Settings(u"bwalsh"_s, u"tqLVX.ini"_s, TDM::DatabaseConnectionName(), TDM::SystemName()));
     QCOMPARE(m_dm->IniCopy()->ReadString(u"Colours"_s, u"Awaiting"_s, u"none"_s), u"none"_s);
     QCOMPARE(m_dm->IniCopy()->ReadString(u"SMTP"_s, u"Host"_s, QString()), u"mail.example.com"_s);
+}
+
+void tst_tdmsession::destructionStoresTheUsersCopy()
+{
+    {
+        TDM dm(m_connection.tqmb());
+        QVERIFY(dm.SetGlobalUserSettingByUser(u"bwalsh"_s));
+        QVERIFY(dm.Set_Global_Setting());
+        m_globals->Settings().LastNode = u"Audit"_s; // the in-memory settings go into the copy
+    }
+    const QList<QStringList> rows =
+        Rows(u"select * from SystemSettings where SystemName = 'LVX' and SettingValue = 'bwalsh'"_s,
+             {u"ComputerName"_s, u"Arguments"_s});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).at(0), TDM::Get_Client_Computer_Name());
+    QVERIFY(rows.at(0).at(1).contains(u"LastNode=Audit"_s));
+    QVERIFY(rows.at(0).at(1).contains(u"LastKnownUser=bwalsh"_s));
 }
 
 void tst_tdmsession::missingFactoryDefaultWithoutSettingsFile()
