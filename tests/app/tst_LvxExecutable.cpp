@@ -1,6 +1,7 @@
 #include "TMemIniFile.h"
 #include "TTestServer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -109,6 +110,8 @@ void TestLvxExecutable::checkServer()
     QTEST(result.exitCode, "exitCode");
     const QString address = u"127.0.0.1:%1"_s.arg(port);
     QVERIFY2((running ? result.out : result.err).contains(address), qPrintable(result.out + result.err));
+    // A check changes nothing of the workstation's files.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"tqLVX.ini"_s});
 }
 
 QTEST_GUILESS_MAIN(TestLvxExecutable)
