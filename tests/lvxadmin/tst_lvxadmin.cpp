@@ -250,6 +250,14 @@ void tst_lvxadmin::failures_data()
         << QStringList{u"duration"_s, u"--employee"_s, u"00001"_s, u"--code"_s, u"99"_s, u"--from"_s, u"2026-03-02"_s,
                        u"--to"_s, u"2026-03-06"_s}
         << password << u"no absence code"_s;
+    QTest::newRow("dates that are not a leave year")
+        << QStringList{u"balance"_s, u"--employee"_s, u"00001"_s, u"--start"_s, u"2026-03-01"_s, u"--end"_s,
+                       u"2027-02-28"_s, u"--as-of"_s, u"2026-12-01"_s}
+        << password << u"not a leave year"_s;
+    QTest::newRow("as of a day before the year")
+        << QStringList{u"balance"_s, u"--employee"_s, u"00001"_s, u"--start"_s, u"2026-01-01"_s, u"--end"_s,
+                       u"2026-12-31"_s, u"--as-of"_s, u"2025-12-31"_s}
+        << password << u"lies before"_s;
     QTest::newRow("wrong password") << QStringList{u"clear-cache"_s} << u"not the password"_s << u"refused"_s;
 }
 

@@ -163,12 +163,22 @@ int TAdminCommands::Balance(const TAdminOptions& options)
     // The record screen's as-of date: today, or the year's end once the year is over. Absences of
     // a later day than the year's end all count as taken already, as on its last day.
     const double asOf = options.asOf ? serialOf(*options.asOf) : WholeDay(m_session.DM().Get_DatabaseDateTime());
+    // Years are walked up to the as-of date: one before the year would answer for an earlier year.
+    if (asOf < year.start)
+        throw ELvxError(u"The as-of date %1 lies before the leave year %2 - %3."_s.arg(isoDate(asOf), isoDate(year.start),
+                                                                                    isoDate(year.end)));
     const std::unique_ptr<TAbsenceSummary> summary = m_session.Absence().Calculate_Absence_Full(
         employee.EMP_HID, employee.GRADE_CODE, employee.START_DATE, employee.END_DATE, year.start, year.end,
         std::min(asOf, year.end), employee.anniversaryYears, 0);
     if (!summary)
         throw ELvxError(u"Employee %1 has no days in the leave year %2 - %3."_s.arg(employee.EMP_NUM, isoDate(year.start),
                                                                                   isoDate(year.end)));
+    // The calculation walks the employee's own years; dates that are not one of them end elsewhere.
+    if (summary->YearStart != year.start || summary->YearEnd != year.end) {
+        throw ELvxError(u"%1 - %2 is not a leave year of employee %3 (the years run like %4 - %5)."_s.arg(
+            isoDate(year.start), isoDate(year.end), employee.EMP_NUM, isoDate(summary->YearStart),
+            isoDate(summary->YearEnd)));
+    }
     WriteBalance(employee, *summary, options.json);
     return 0;
 }
