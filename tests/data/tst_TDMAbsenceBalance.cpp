@@ -169,7 +169,7 @@ void tst_TDMAbsenceBalance::initTestCase()
     m_dm = std::make_unique<TDM>(m_connection.tqmb());
     QVERIFY(m_dm->Ready());
     m_absence = TDMAbsence::Of(m_dm.get());
-    m_absence->setAllowCachedAbs(true);
+    QVERIFY(m_absence->AllowCachedAbs());
 }
 
 void tst_TDMAbsenceBalance::cleanupTestCase()
@@ -393,8 +393,9 @@ void tst_TDMAbsenceBalance::closeYearKeepsClosedCarryForward()
 
 void tst_TDMAbsenceBalance::noCacheWhenSwitchedOff()
 {
-    m_absence->setAllowCachedAbs(false);
-    const auto restore = qScopeGuard([this] { m_absence->setAllowCachedAbs(true); });
+    // The setting as it stands at the calculation counts.
+    m_globals->Settings().Allow_cached_ABS = false;
+    const auto restore = qScopeGuard([this] { m_globals->Settings().Allow_cached_ABS = true; });
     QVERIFY(full(35, Staff, day(2024, 1, 1), 0, day(2025, 1, 1), day(2025, 12, 31), day(2025, 12, 31)));
     QVERIFY(cacheRows(35).isEmpty());
 }

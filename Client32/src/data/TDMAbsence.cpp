@@ -124,8 +124,14 @@ TDMAbsence::TDMAbsence(TDM* dm)
 {
     setObjectName(u"DMAbsence"_s);
     m_holiday->setObjectName(u"cDS_HOL_QRY"_s);
-    if (const TGlobals* globals = TGlobals::Instance())
-        m_allowCachedAbs = globals->AllowCachedABS();
+}
+
+bool TDMAbsence::AllowCachedAbs() const
+{
+    if (m_allowCachedAbs)
+        return *m_allowCachedAbs;
+    const TGlobals* globals = TGlobals::Instance();
+    return globals ? globals->AllowCachedABS() : TGlobalSettings().Allow_cached_ABS;
 }
 
 TDMAbsence::~TDMAbsence() = default;

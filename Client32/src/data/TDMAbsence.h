@@ -34,8 +34,8 @@ public:
     // The module's absence calculations, created on first use.
     static TDMAbsence* Of(TDM* dm);
 
-    // The setting Allow_cached_ABS (read from the settings at creation).
-    bool AllowCachedAbs() const { return m_allowCachedAbs; }
+    // The setting Allow_cached_ABS as it stands, unless set here for this module.
+    bool AllowCachedAbs() const;
     void setAllowCachedAbs(bool allow) { m_allowCachedAbs = allow; }
     // A leave-calculation module that takes over Calculate_Absence_Full (not owned; nullptr: none).
     void SetPlugin(TLeaveCalcPlugin* plugin) { m_engine.SetPlugin(plugin); }
@@ -129,6 +129,6 @@ private:
 
     TDM* m_dm;
     TBalanceEngine m_engine;
-    bool m_allowCachedAbs = true;
+    std::optional<bool> m_allowCachedAbs;
     TClientDataSet* m_holiday;
 };

@@ -347,7 +347,7 @@ std::unique_ptr<TAbsenceSummary> TDMAbsence::Calculate_Absence(qint64 empHid, qi
     TTempDataSet closedYears(*m_dm, u"cDS_Closed_Year_Calc"_s);
     const TBalanceData data = LoadBalanceData(empHid, gradeCode, false, closedYears);
     const TYearQuery query{empHid,  gradeCode,           asOf, yearStart, yearEnd, dateOrNone(empStart),
-                           dateOrNone(empEnd), m_allowCachedAbs};
+                           dateOrNone(empEnd), AllowCachedAbs()};
     const TBalanceOutcome outcome = m_engine.Calculate_Absence(query, data);
     ReportWarnings(outcome.warnings);
     if (!outcome.Ok())
@@ -373,7 +373,7 @@ std::unique_ptr<TAbsenceSummary> TDMAbsence::Calculate_Absence_Full(qint64 empHi
     request.asOf = asOf;
     request.anniversaryYears = anniversaryYears;
     request.closeMode = closeMode;
-    request.allowCachedAbs = m_allowCachedAbs;
+    request.allowCachedAbs = AllowCachedAbs();
     TBalanceOutcome outcome;
     if (m_engine.Plugin()) {
         // The leave-calculation module does the whole calculation on its own.
