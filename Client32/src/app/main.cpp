@@ -1,6 +1,7 @@
 #include "TGlobals.h"
 #include "TLvxCommandLine.h"
 #include "TLvxStartup.h"
+#include "TMyReconcileErrorForm.h"
 #include "TServerCheck.h"
 #include "TtqApplication.h"
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     if (commandLine.IsConsoleMode())
         return RunConsole(commandLine, argc, argv);
     TtqApplication app(argc, argv);
+    // Refused rows reach the user through this form (opened by name from the data layer).
+    TMyReconcileErrorForm::Register(app.Dialogs());
     TLvxStartup startup(QCoreApplication::arguments().mid(1), ProgramFolder());
     return startup.Run();
 }
