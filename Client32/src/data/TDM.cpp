@@ -127,36 +127,6 @@ QString FreqItemsStatement(const char* group)
            "LVX_EXP_TYPE.TYPE_CODE=:TYPE_CODE"_s.arg(QLatin1StringView(group));
 }
 
-void AssignParam(TParam& param, const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        param.setAsInteger(value.toInt());
-        break;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        param.setAsLargeInt(value.toLongLong());
-        break;
-    case QMetaType::QDate:
-        param.setAsDate(value.toDate());
-        break;
-    case QMetaType::QDateTime:
-        param.setAsDateTime(value.toDateTime());
-        break;
-    case QMetaType::Double:
-        param.setAsFloat(value.toDouble());
-        break;
-    case QMetaType::Bool:
-        param.setAsBoolean(value.toBool());
-        break;
-    default:
-        if (value.isNull())
-            param.Clear();
-        else
-            param.setAsString(value.toString());
-    }
-}
 }
 
 // ---- creation and destruction ---------------------------------------------------------------
@@ -332,6 +302,37 @@ void TDM::PrepareDataSet(TClientDataSet* dataSet, const TOpenSpec& spec)
     const QString keys = spec.keyFields.isEmpty() ? u"#"_s : spec.keyFields;
     dataSet->setProviderName(m_tqmb->RequestProvider(dataSet, keys, name, spec.statement, ConnectionFor(spec), options));
     dataSet->setPacketRecords(spec.packetRecords);
+}
+
+void TDM::AssignParam(TParam& param, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        param.setAsInteger(value.toInt());
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        param.setAsLargeInt(value.toLongLong());
+        break;
+    case QMetaType::QDate:
+        param.setAsDate(value.toDate());
+        break;
+    case QMetaType::QDateTime:
+        param.setAsDateTime(value.toDateTime());
+        break;
+    case QMetaType::Double:
+        param.setAsFloat(value.toDouble());
+        break;
+    case QMetaType::Bool:
+        param.setAsBoolean(value.toBool());
+        break;
+    default:
+        if (value.isNull())
+            param.Clear();
+        else
+            param.setAsString(value.toString());
+    }
 }
 
 void TDM::AssignParams(TClientDataSet* dataSet, const TParamValues& params)

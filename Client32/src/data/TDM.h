@@ -11,6 +11,7 @@
 #include <utility>
 
 class TClientDataSet;
+class TParam;
 class TDataSource;
 class TMemIniFile;
 class TReconcileError;
@@ -30,6 +31,9 @@ class TDM : public QObject
     Q_OBJECT
 
 public:
+    // Gives a parameter the type of its value (a null value keeps no type); shared by every open.
+    static void AssignParam(TParam& param, const QVariant& value);
+
     // Parameter values by name: integers, QDate / QDateTime (use DateParam), texts, floats.
     using TParamValues = QList<std::pair<QString, QVariant>>;
 

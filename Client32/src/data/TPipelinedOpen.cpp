@@ -13,37 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The typed setters give a parameter the type of its value; a null value keeps no type.
-void AssignParam(TParam& param, const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        param.setAsInteger(value.toInt());
-        break;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        param.setAsLargeInt(value.toLongLong());
-        break;
-    case QMetaType::QDate:
-        param.setAsDate(value.toDate());
-        break;
-    case QMetaType::QDateTime:
-        param.setAsDateTime(value.toDateTime());
-        break;
-    case QMetaType::Double:
-        param.setAsFloat(value.toDouble());
-        break;
-    case QMetaType::Bool:
-        param.setAsBoolean(value.toBool());
-        break;
-    default:
-        if (value.isNull())
-            param.Clear();
-        else
-            param.setAsString(value.toString());
-    }
-}
 
 void LogOperation(const TDM& dm, const QString& operation, const TtqStopWatch& watch)
 {
@@ -60,7 +29,7 @@ void TPipelinedOpen::Prepare(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& 
 {
     dm.PrepareDataSet(dataSet, spec);
     for (const auto& [name, value] : params)
-        AssignParam(dataSet->Params().CreateParam(ftUnknown, name), value);
+        TDM::AssignParam(dataSet->Params().CreateParam(ftUnknown, name), value);
 }
 
 void TPipelinedOpen::Execute(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params)
