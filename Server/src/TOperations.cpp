@@ -101,19 +101,19 @@ QCborValue TOperations::call(const QString& op, const QCborArray& args)
     return (this->**it)(args);
 }
 
-TProviderSpec TOperations::providerOf(const QCborArray& args, int contextIndex) const
+TProviderRequest TOperations::providerOf(const QCborArray& args, int contextIndex) const
 {
-    return TProviderSpec::fromContext(contextArg(args, contextIndex, u"dataset operation"_s), m_session);
+    return TProviderRequest::fromContext(contextArg(args, contextIndex, u"dataset operation"_s), m_session);
 }
 
-void TOperations::checkProviderRead(const TProviderSpec& spec, qint64 count) const
+void TOperations::checkProviderRead(const TProviderRequest& request, qint64 count) const
 {
-    if (spec.def && spec.def->access == TProviderDef::Access::BeforeLogOn)
+    if (request.def && request.def->access == TProviderDef::Access::BeforeLogOn)
         return;
-    if (spec.def && spec.def->handler)
+    if (request.def && request.def->handler)
         TAccessGate::requireLoggedOn(m_session);
     else
-        TAccessGate::checkRead(m_session, TSqlText(spec.statement), count);
+        TAccessGate::checkRead(m_session, TSqlText(request.statement), count);
 }
 
 QCborValue TOperations::requestProvider(const QCborArray& args)
@@ -128,21 +128,21 @@ QCborValue TOperations::requestProvider(const QCborArray& args)
     context[TRequestContext::Connection] = connection;
     if (context.at(TRequestContext::ParamLines).isNull() && args.at(3).isArray())
         context[TRequestContext::ParamLines] = args.at(3);
-    const TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    checkProviderRead(spec, 0);
+    const TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    checkProviderRead(request, 0);
     return baseName.isEmpty() ? u"Provider"_s : baseName;
 }
 
 QCborValue TOperations::getParams(const QCborArray& args)
 {
     const QCborArray context = contextArg(args, 1, u"AS_GetParams"_s);
-    const TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    checkProviderRead(spec, 0);
-    const QStringList names = spec.def && spec.def->handler ? spec.def->handlerParams : TSqlText(spec.statement).paramNames();
+    const TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    checkProviderRead(request, 0);
+    const QStringList names = request.def && request.def->handler ? request.def->handlerParams : TSqlText(request.statement).paramNames();
     TParamList params;
     for (const QString& name : names) {
         TParamDesc param{name, ftUnknown, QVariant()};
-        for (const TParamDesc& known : spec.params) {
+        for (const TParamDesc& known : request.params) {
             if (known.name.compare(name, Qt::CaseInsensitive) == 0)
                 param = TParamDesc{name, known.type, known.value};
         }
@@ -158,20 +158,20 @@ QCborValue TOperations::getRecords(const QCborArray& args)
     if (count < -1)
         badArgument(op, u"a number of records of -1 or more"_s);
     const QCborArray context = contextArg(args, 2, op);
-    const TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    checkProviderRead(spec, count);
+    const TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    checkProviderRead(request, count);
     TDbEngine engine;
-    QSqlDatabase db = m_session.database(spec.alias, spec.connection, &engine);
-    if (spec.def && spec.def->handler) {
-        TProviderCall providerCall(m_session, spec, db, engine);
-        TDataPacket packet = spec.def->handler(providerCall);
+    QSqlDatabase db = m_session.database(request.alias, request.connection, &engine);
+    if (request.def && request.def->handler) {
+        TProviderCall providerCall(m_session, request, db, engine);
+        TDataPacket packet = request.def->handler(providerCall);
         if (count == 0)
             packet.rows.clear();
         return QCborMap{{u"packet"_s, packet.toCbor()}, {u"eof"_s, true}, {u"ownerData"_s, context}};
     }
     TRecordReader reader(db, engine);
     const TRecordReader::TResult result =
-        reader.read(TSqlText(spec.statement), spec.params, spec.updateTable, spec.keyFields, spec.fetchOffset, count);
+        reader.read(TSqlText(request.statement), request.params, request.updateTable, request.keyFields, request.fetchOffset, count);
     return QCborMap{{u"packet"_s, result.packet.toCbor()},
                     {u"eof"_s, result.eof},
                     {u"ownerData"_s, withFetchState(context, result.nextOffset)}};
@@ -186,16 +186,16 @@ QCborValue TOperations::applyUpdates(const QCborArray& args)
         throw EServerError(u"The changes are malformed: %1"_s.arg(error), EServerError::BadRequest);
     const qint64 maxErrors = intArg(args, 2, op, u"the number of tolerated errors as argument 3"_s);
     const QCborArray context = contextArg(args, 3, op);
-    const TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    if (spec.def && spec.def->handler)
-        throw EServerError(u"The provider \"%1\" is read-only."_s.arg(spec.baseName), EServerError::Forbidden);
-    if (spec.updateTable.isEmpty())
+    const TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    if (request.def && request.def->handler)
+        throw EServerError(u"The provider \"%1\" is read-only."_s.arg(request.baseName), EServerError::Forbidden);
+    if (request.updateTable.isEmpty())
         throw EServerError(u"The statement of this provider names no table to apply changes to."_s, EServerError::BadRequest);
-    TAccessGate::checkApply(m_session, spec.updateTable, delta);
+    TAccessGate::checkApply(m_session, request.updateTable, delta);
     TDbEngine engine;
-    QSqlDatabase db = m_session.database(spec.alias, spec.connection, &engine);
+    QSqlDatabase db = m_session.database(request.alias, request.connection, &engine);
     TApplier applier(db, engine);
-    const TApplyResult result = applier.apply(spec.updateTable, spec.keyFields, spec.useKeyFieldsOnUpdate, delta,
+    const TApplyResult result = applier.apply(request.updateTable, request.keyFields, request.useKeyFieldsOnUpdate, delta,
                                               int(std::clamp<qint64>(maxErrors, -1, INT_MAX)));
     return QCborMap{{u"result"_s, result.toCbor()}, {u"ownerData"_s, context}};
 }
@@ -203,17 +203,17 @@ QCborValue TOperations::applyUpdates(const QCborArray& args)
 QCborValue TOperations::execute(const QCborArray& args)
 {
     const QCborArray context = contextArg(args, 1, u"AS_Execute"_s);
-    const TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    if (spec.def && spec.def->handler)
-        throw EServerError(u"The provider \"%1\" cannot be executed."_s.arg(spec.baseName), EServerError::Forbidden);
-    const TSqlText sql(spec.statement);
+    const TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    if (request.def && request.def->handler)
+        throw EServerError(u"The provider \"%1\" cannot be executed."_s.arg(request.baseName), EServerError::Forbidden);
+    const TSqlText sql(request.statement);
     if (sql.isReadOnly())
         TAccessGate::checkRead(m_session, sql, -1);
     else
         TAccessGate::checkWrite(m_session, sql);
     TDbEngine engine;
-    QSqlDatabase db = m_session.database(spec.alias, spec.connection, &engine);
-    TRecordReader(db, engine).execute(sql, spec.params);
+    QSqlDatabase db = m_session.database(request.alias, request.connection, &engine);
+    TRecordReader(db, engine).execute(sql, request.params);
     return QCborMap{{u"ownerData"_s, context}};
 }
 
@@ -221,18 +221,18 @@ QCborValue TOperations::rowRequest(const QCborArray& args)
 {
     const QString op = u"AS_RowRequest"_s;
     const QCborArray context = contextArg(args, 2, op);
-    TProviderSpec spec = TProviderSpec::fromContext(context, m_session);
-    if (spec.def && spec.def->handler)
-        throw EServerError(u"The provider \"%1\" has no single rows."_s.arg(spec.baseName), EServerError::Forbidden);
-    checkProviderRead(spec, -1);
+    TProviderRequest request = TProviderRequest::fromContext(context, m_session);
+    if (request.def && request.def->handler)
+        throw EServerError(u"The provider \"%1\" has no single rows."_s.arg(request.baseName), EServerError::Forbidden);
+    checkProviderRead(request, -1);
     if (!args.at(1).isArray())
         badArgument(op, u"the key values of the row (an array) as argument 2"_s);
     const QCborArray keyValues = args.at(1).toArray();
-    QStringList keyFields = spec.keyFields;
+    QStringList keyFields = request.keyFields;
     if (keyFields.isEmpty()) {
         TDbEngine engine;
-        QSqlDatabase db = m_session.database(spec.alias, spec.connection, &engine);
-        const QSqlIndex index = db.primaryIndex(engine == TDbEngine::PostgreSQL ? spec.updateTable.toLower() : spec.updateTable);
+        QSqlDatabase db = m_session.database(request.alias, request.connection, &engine);
+        const QSqlIndex index = db.primaryIndex(engine == TDbEngine::PostgreSQL ? request.updateTable.toLower() : request.updateTable);
         for (int i = 0; i < index.count(); ++i)
             keyFields.append(index.fieldName(i));
     }
@@ -244,13 +244,13 @@ QCborValue TOperations::rowRequest(const QCborArray& args)
         conditions.append(u"lvx_row.%1 = :%2"_s.arg(keyFields.at(i), param));
         bool ok = false;
         const TFieldType type = TFieldValue::typeOf(keyValues.at(i));
-        spec.params.append({param, type, TFieldValue::fromCbor(keyValues.at(i), type, &ok)});
+        request.params.append({param, type, TFieldValue::fromCbor(keyValues.at(i), type, &ok)});
     }
-    const QString statement = u"select * from (%1) lvx_row where %2"_s.arg(spec.statement, conditions.join(u" and "_s));
+    const QString statement = u"select * from (%1) lvx_row where %2"_s.arg(request.statement, conditions.join(u" and "_s));
     TDbEngine engine;
-    QSqlDatabase db = m_session.database(spec.alias, spec.connection, &engine);
+    QSqlDatabase db = m_session.database(request.alias, request.connection, &engine);
     const TRecordReader::TResult result =
-        TRecordReader(db, engine).read(TSqlText(statement), spec.params, spec.updateTable, spec.keyFields, 0, -1);
+        TRecordReader(db, engine).read(TSqlText(statement), request.params, request.updateTable, request.keyFields, 0, -1);
     return QCborMap{{u"packet"_s, result.packet.toCbor()}, {u"ownerData"_s, context}};
 }
 

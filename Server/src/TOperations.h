@@ -6,7 +6,7 @@
 
 class TSession;
 class TSqlText;
-struct TProviderSpec;
+struct TProviderRequest;
 
 // The operations a client calls, by name; one instance per connection. Every operation either
 // returns its result or throws EServerError with the message for the error reply.
@@ -29,8 +29,8 @@ private:
     QCborValue execute(const QCborArray& args);
     QCborValue rowRequest(const QCborArray& args);
 
-    TProviderSpec providerOf(const QCborArray& args, int contextIndex) const;
-    void checkProviderRead(const TProviderSpec& spec, qint64 count) const;
+    TProviderRequest providerOf(const QCborArray& args, int contextIndex) const;
+    void checkProviderRead(const TProviderRequest& request, qint64 count) const;
     QCborValue nextUniqueId(const QString& alias, const QString& generator, qint64 increment);
     void runStatement(const QString& alias, const QString& connection, const QString& statement);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TProviderSpec.h"
+#include "TProviderRequest.h"
 #include "TTableDef.h"
 
 #include <QSqlDatabase>
@@ -12,23 +12,23 @@ class TSession;
 class TProviderCall
 {
 public:
-    TProviderCall(TSession& session, const TProviderSpec& spec, const QSqlDatabase& db, TDbEngine engine)
+    TProviderCall(TSession& session, const TProviderRequest& request, const QSqlDatabase& db, TDbEngine engine)
         : m_session(session)
-        , m_spec(spec)
+        , m_spec(request)
         , m_db(db)
         , m_engine(engine)
     {
     }
 
     TSession& session() const { return m_session; }
-    const TProviderSpec& spec() const { return m_spec; }
+    const TProviderRequest& request() const { return m_spec; }
     QSqlDatabase db() const { return m_db; }
     TDbEngine engine() const { return m_engine; }
     QString text(const QString& param) const { return m_spec.param(param).toString(); }
 
 private:
     TSession& m_session;
-    const TProviderSpec& m_spec;
+    const TProviderRequest& m_spec;
     QSqlDatabase m_db;
     TDbEngine m_engine;
 };

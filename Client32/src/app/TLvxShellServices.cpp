@@ -18,12 +18,12 @@ TSysNodeList TLvxShellServices::LoadNodeList(const QString& applicationName)
 {
     TClientDataSet* dataSet = m_dm->NewTempDataSet(u"cDS_NodeList"_s);
     const auto release = qScopeGuard([this, dataSet] { m_connection->FreeDataSet(dataSet, true); });
-    const TOpenSpec spec{.operation = u"LoadNodeList"_s,
+    const TOpenDef openDef{.operation = u"LoadNodeList"_s,
                          .statement = QLatin1StringView(kStatement),
                          .baseName = QLatin1StringView(kProviderBaseName),
                          .keyFields = QLatin1StringView(kKeyField),
                          .connection = TDM::MetadataConnectionName()};
-    m_dm->OpenDataSet(dataSet, spec, {{u"SystemGroup"_s, applicationName}});
+    m_dm->OpenDataSet(dataSet, openDef, {{u"SystemGroup"_s, applicationName}});
     return TSysNodeList::FromPacket(dataSet->Data());
 }
 

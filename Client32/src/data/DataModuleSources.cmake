@@ -1,6 +1,6 @@
 # The main data module TDM and its helpers, kept in their own list of lvx_data sources.
 set(lvx_data_module_sources
-    TOpenSpec.h
+    TOpenDef.h
     TGroupTree.cpp TGroupTree.h
     TAuditText.cpp TAuditText.h
     TSettingsSecrets.cpp TSettingsSecrets.h

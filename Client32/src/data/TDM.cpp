@@ -286,22 +286,22 @@ void TDM::LogTiming(const QString& text, TtqStopWatch& watch)
     LogDebug(this, text, watch.ElapsedText());
 }
 
-QString TDM::ConnectionFor(const TOpenSpec& spec) const
+QString TDM::ConnectionFor(const TOpenDef& openDef) const
 {
-    return spec.connection.isEmpty() ? DatabaseConnectionName() : spec.connection;
+    return openDef.connection.isEmpty() ? DatabaseConnectionName() : openDef.connection;
 }
 
-void TDM::PrepareDataSet(TClientDataSet* dataSet, const TOpenSpec& spec)
+void TDM::PrepareDataSet(TClientDataSet* dataSet, const TOpenDef& openDef)
 {
     dataSet->Close();
     dataSet->Params().Clear();
     dataSet->setRemoteServer(m_tqmb->ActiveConnection());
-    const QString base = spec.baseName.isEmpty() ? dataSet->objectName() : spec.baseName;
-    const QString name = spec.statement.isEmpty() || spec.fixedName ? base : UniqueProviderName(base);
-    const QString options = spec.keyedUpdates ? TdmTQMB::BuildProviderOptions(true, QString()) : QString();
-    const QString keys = spec.keyFields.isEmpty() ? u"#"_s : spec.keyFields;
-    dataSet->setProviderName(m_tqmb->RequestProvider(dataSet, keys, name, spec.statement, ConnectionFor(spec), options));
-    dataSet->setPacketRecords(spec.packetRecords);
+    const QString base = openDef.baseName.isEmpty() ? dataSet->objectName() : openDef.baseName;
+    const QString name = openDef.statement.isEmpty() || openDef.fixedName ? base : UniqueProviderName(base);
+    const QString options = openDef.keyedUpdates ? TdmTQMB::BuildProviderOptions(true, QString()) : QString();
+    const QString keys = openDef.keyFields.isEmpty() ? u"#"_s : openDef.keyFields;
+    dataSet->setProviderName(m_tqmb->RequestProvider(dataSet, keys, name, openDef.statement, ConnectionFor(openDef), options));
+    dataSet->setPacketRecords(openDef.packetRecords);
 }
 
 void TDM::AssignParam(TParam& param, const QVariant& value)
@@ -344,25 +344,25 @@ void TDM::AssignParams(TClientDataSet* dataSet, const TParamValues& params)
         AssignParam(dataSet->Params().ParamByName(name), value);
 }
 
-bool TDM::OpenDataSet(TClientDataSet* dataSet, const TOpenSpec& spec, const TParamValues& params)
+bool TDM::OpenDataSet(TClientDataSet* dataSet, const TOpenDef& openDef, const TParamValues& params)
 {
     TtqStopWatch& watch = SharedWatch();
     watch.Start();
-    PrepareDataSet(dataSet, spec);
+    PrepareDataSet(dataSet, openDef);
     AssignParams(dataSet, params);
     dataSet->Open();
-    LogTiming(OperationText(spec.operation), watch);
+    LogTiming(OperationText(openDef.operation), watch);
     return !dataSet->IsEmpty();
 }
 
-void TDM::ExecuteDataSet(TClientDataSet* dataSet, const TOpenSpec& spec, const TParamValues& params)
+void TDM::ExecuteDataSet(TClientDataSet* dataSet, const TOpenDef& openDef, const TParamValues& params)
 {
     TtqStopWatch& watch = SharedWatch();
     watch.Start();
-    PrepareDataSet(dataSet, spec);
+    PrepareDataSet(dataSet, openDef);
     AssignParams(dataSet, params);
     dataSet->Execute();
-    LogTiming(OperationText(spec.operation), watch);
+    LogTiming(OperationText(openDef.operation), watch);
 }
 
 TClientDataSet* TDM::NewTempDataSet(const QString& name)
@@ -380,10 +380,10 @@ void TDM::TTempDeleter::operator()(TClientDataSet* dataSet) const
     tqmb->FreeDataSet(dataSet, true);
 }
 
-TDM::TTempDataSet TDM::OpenTemp(const TOpenSpec& spec, const TParamValues& params)
+TDM::TTempDataSet TDM::OpenTemp(const TOpenDef& openDef, const TParamValues& params)
 {
-    TTempDataSet dataSet(NewTempDataSet(spec.baseName), TTempDeleter{m_tqmb});
-    OpenDataSet(dataSet.get(), spec, params);
+    TTempDataSet dataSet(NewTempDataSet(openDef.baseName), TTempDeleter{m_tqmb});
+    OpenDataSet(dataSet.get(), openDef, params);
     return dataSet;
 }
 

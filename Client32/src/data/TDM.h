@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TDataSetTypes.h"
-#include "TOpenSpec.h"
+#include "TOpenDef.h"
 
 #include <QList>
 #include <QObject>
@@ -53,11 +53,11 @@ public:
     static QVariant DateParam(double serial);
 
     // ---- the open pattern and the dataset helpers ----
-    bool OpenDataSet(TClientDataSet* dataSet, const TOpenSpec& spec, const TParamValues& params = {});
+    bool OpenDataSet(TClientDataSet* dataSet, const TOpenDef& openDef, const TParamValues& params = {});
     // Prepares the provider without opening (the fixed providers of creation).
-    void PrepareDataSet(TClientDataSet* dataSet, const TOpenSpec& spec);
+    void PrepareDataSet(TClientDataSet* dataSet, const TOpenDef& openDef);
     // Runs a statement that changes data through the dataset's provider.
-    void ExecuteDataSet(TClientDataSet* dataSet, const TOpenSpec& spec, const TParamValues& params = {});
+    void ExecuteDataSet(TClientDataSet* dataSet, const TOpenDef& openDef, const TParamValues& params = {});
     // A new dataset owned by the module; the caller frees it with Destroy_Dataset.
     TClientDataSet* NewTempDataSet(const QString& name);
     // The base name plus a suffix unique within the process (7 characters).
@@ -240,7 +240,7 @@ private:
     TtqStopWatch& SharedWatch();
     void LogTiming(const QString& operation, TtqStopWatch& watch);
     void AssignParams(TClientDataSet* dataSet, const TParamValues& params);
-    QString ConnectionFor(const TOpenSpec& spec) const;
+    QString ConnectionFor(const TOpenDef& openDef) const;
 
     // A temporary dataset opened with the pattern, freed when the holder goes.
     struct TTempDeleter {
@@ -248,7 +248,7 @@ private:
         void operator()(TClientDataSet* dataSet) const;
     };
     using TTempDataSet = std::unique_ptr<TClientDataSet, TTempDeleter>;
-    TTempDataSet OpenTemp(const TOpenSpec& spec, const TParamValues& params = {});
+    TTempDataSet OpenTemp(const TOpenDef& openDef, const TParamValues& params = {});
 
     void AddAuditRows(TClientDataSet* dataSet, const QString& description, qint64 incident, double serverNow);
     void AppendAuditRow(const QString& action, const QString& description, const QString& source, qint64 incident,
@@ -259,7 +259,7 @@ private:
     bool SetSetupValue(const QString& name, const QString& value, const QString& description);
     void RebuildDayFigureFormat(int roundAbs);
 
-    bool SetSessionFrom(const TOpenSpec& spec, const TParamValues& params, const QString& login,
+    bool SetSessionFrom(const TOpenDef& openDef, const TParamValues& params, const QString& login,
                         const QString& notFoundSource, const QString& foundSource);
     void ClearSessionIdentity();
     void ReadPermissionFlags();

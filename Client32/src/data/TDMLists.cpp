@@ -43,31 +43,31 @@ const QString kOverlappingYears =
     "OR      ((YEAR_START >= :START_DATE) AND (YEAR_END >= :END_DATE)) ) order by YEAR_START"_s;
 
 // A plain list: the whole table (or statement) into the named dataset, every row at once.
-TOpenSpec ListSpec(const char* operation, const QString& statement, const char* keyFields = "")
+TOpenDef ListSpec(const char* operation, const QString& statement, const char* keyFields = "")
 {
     return {.operation = QLatin1StringView(operation), .statement = statement, .keyFields = QLatin1StringView(keyFields)};
 }
 
-TOpenSpec RowSpec(const char* operation, const QString& statement, const char* keyFields = "")
+TOpenDef RowSpec(const char* operation, const QString& statement, const char* keyFields = "")
 {
-    TOpenSpec spec = ListSpec(operation, statement, keyFields);
-    spec.packetRecords = 1;
-    return spec;
+    TOpenDef openDef = ListSpec(operation, statement, keyFields);
+    openDef.packetRecords = 1;
+    return openDef;
 }
 
-TOpenSpec FixedTemp(const char* operation, const QString& statement, const char* baseName = "pomcDS")
+TOpenDef FixedTemp(const char* operation, const QString& statement, const char* baseName = "pomcDS")
 {
-    TOpenSpec spec = RowSpec(operation, statement);
-    spec.baseName = QLatin1StringView(baseName);
-    spec.fixedName = true;
-    return spec;
+    TOpenDef openDef = RowSpec(operation, statement);
+    openDef.baseName = QLatin1StringView(baseName);
+    openDef.fixedName = true;
+    return openDef;
 }
 
-TOpenSpec TempSpec(const char* operation, const QString& statement, const char* baseName)
+TOpenDef TempSpec(const char* operation, const QString& statement, const char* baseName)
 {
-    TOpenSpec spec = ListSpec(operation, statement);
-    spec.baseName = QLatin1StringView(baseName);
-    return spec;
+    TOpenDef openDef = ListSpec(operation, statement);
+    openDef.baseName = QLatin1StringView(baseName);
+    return openDef;
 }
 }
 
@@ -345,12 +345,12 @@ bool TDM::Get_Grades_Lsit()
 }
 
 namespace {
-TOpenSpec GradeDetailSpec()
+TOpenDef GradeDetailSpec()
 {
-    TOpenSpec spec = RowSpec("Get_Grades_Detail", u"SELECT * FROM LVX_GRADES WHERE GRADE_CODE=:GRADE_CODE"_s,
+    TOpenDef openDef = RowSpec("Get_Grades_Detail", u"SELECT * FROM LVX_GRADES WHERE GRADE_CODE=:GRADE_CODE"_s,
                              "GRADE_CODE");
-    spec.keyedUpdates = true;
-    return spec;
+    openDef.keyedUpdates = true;
+    return openDef;
 }
 }
 
@@ -361,9 +361,9 @@ bool TDM::Get_Grades_Detail(int gradeCode)
 
 TClientDataSet* TDM::Get_Grades_Detail_Temp(int gradeCode)
 {
-    TOpenSpec spec = GradeDetailSpec();
-    spec.baseName = u"cDS_Grades_Detail_Temp"_s;
-    return OpenTemp(spec, {{u"GRADE_CODE"_s, gradeCode}}).release();
+    TOpenDef openDef = GradeDetailSpec();
+    openDef.baseName = u"cDS_Grades_Detail_Temp"_s;
+    return OpenTemp(openDef, {{u"GRADE_CODE"_s, gradeCode}}).release();
 }
 
 bool TDM::Get_ServiceYears(int gradeCode)
@@ -417,7 +417,7 @@ bool TDM::Get_Sec_Group_List()
 }
 
 namespace {
-TOpenSpec SecUsersSpec()
+TOpenDef SecUsersSpec()
 {
     return ListSpec("Get_SecUsers_List", u"select * from LVX_secemp where GROUP_ID=:GROUP_ID"_s, "EMP_HID");
 }
@@ -430,16 +430,16 @@ bool TDM::Get_SecUsers_List(int groupId)
 
 TClientDataSet* TDM::Get_SecUsers_List_Temp(int groupId)
 {
-    TOpenSpec spec = SecUsersSpec();
-    spec.baseName = u"cDS_SecUsers_List_Temp"_s;
-    return OpenTemp(spec, {{u"GROUP_ID"_s, groupId}}).release();
+    TOpenDef openDef = SecUsersSpec();
+    openDef.baseName = u"cDS_SecUsers_List_Temp"_s;
+    return OpenTemp(openDef, {{u"GROUP_ID"_s, groupId}}).release();
 }
 
 bool TDM::Get_tqGroups_List(const QString& application)
 {
-    TOpenSpec spec = ListSpec("Get_tqGroups_List", u"select * from SysSecGroups where application=:application"_s);
-    spec.connection = MetadataConnectionName();
-    return OpenDataSet(cDS_tqGroups, spec, {{u"application"_s, application}});
+    TOpenDef openDef = ListSpec("Get_tqGroups_List", u"select * from SysSecGroups where application=:application"_s);
+    openDef.connection = MetadataConnectionName();
+    return OpenDataSet(cDS_tqGroups, openDef, {{u"application"_s, application}});
 }
 
 bool TDM::GetUsers_Access_List()
@@ -460,9 +460,9 @@ bool TDM::GetUsers_Access_Detail(int userCode)
 
 int TDM::Get_User_Code(const QString& userName)
 {
-    TOpenSpec spec = RowSpec("Get_User_Code", u"select USER_CODE from LVX_USERS where USER_NAME=:USER_NAME"_s);
-    spec.baseName = u"cDS_User_Code"_s;
-    const TTempDataSet user = OpenTemp(spec, {{u"USER_NAME"_s, userName}});
+    TOpenDef openDef = RowSpec("Get_User_Code", u"select USER_CODE from LVX_USERS where USER_NAME=:USER_NAME"_s);
+    openDef.baseName = u"cDS_User_Code"_s;
+    const TTempDataSet user = OpenTemp(openDef, {{u"USER_NAME"_s, userName}});
     return user->IsEmpty() ? kMissing : user->FieldByName(u"USER_CODE"_s)->AsInteger();
 }
 

@@ -230,11 +230,11 @@ bool TDM::SetGlobalUserSettingByCard(const QString& cardNumber)
     return found;
 }
 
-bool TDM::SetSessionFrom(const TOpenSpec& spec, const TParamValues& params, const QString& login,
+bool TDM::SetSessionFrom(const TOpenDef& openDef, const TParamValues& params, const QString& login,
                          const QString& notFoundSource, const QString& foundSource)
 {
     logOff();
-    const TTempDataSet person = OpenTemp(spec, params);
+    const TTempDataSet person = OpenTemp(openDef, params);
     if (person->IsEmpty()) {
         // Nothing of an earlier session may stay behind a failed login.
         ClearSessionIdentity();

@@ -25,27 +25,27 @@ TPipelinedOpen::TPipelinedOpen(TDM& dm)
 {
 }
 
-void TPipelinedOpen::Prepare(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params)
+void TPipelinedOpen::Prepare(TDM& dm, TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params)
 {
-    dm.PrepareDataSet(dataSet, spec);
+    dm.PrepareDataSet(dataSet, openDef);
     for (const auto& [name, value] : params)
         TDM::AssignParam(dataSet->Params().CreateParam(ftUnknown, name), value);
 }
 
-void TPipelinedOpen::Execute(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params)
+void TPipelinedOpen::Execute(TDM& dm, TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params)
 {
     TtqStopWatch watch;
     watch.Start();
-    Prepare(dm, dataSet, spec, params);
+    Prepare(dm, dataSet, openDef, params);
     dataSet->Execute();
     watch.Stop();
-    LogOperation(dm, spec.operation, watch);
+    LogOperation(dm, openDef.operation, watch);
 }
 
-void TPipelinedOpen::Add(TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params)
+void TPipelinedOpen::Add(TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params)
 {
-    Prepare(m_dm, dataSet, spec, params);
-    m_items.append({dataSet, spec.operation});
+    Prepare(m_dm, dataSet, openDef, params);
+    m_items.append({dataSet, openDef.operation});
 }
 
 void TPipelinedOpen::QueueFetch(TClientDataSet* dataSet)

@@ -21,13 +21,13 @@ class TPipelinedOpen
 public:
     explicit TPipelinedOpen(TDM& dm);
 
-    void Add(TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params = {});
+    void Add(TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params = {});
     void Open();
 
     // The provider and the parameters of one dataset, ready to open or execute, without a round trip.
-    static void Prepare(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params);
+    static void Prepare(TDM& dm, TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params);
     // Runs a statement that changes data (one round trip) and writes its timing line.
-    static void Execute(TDM& dm, TClientDataSet* dataSet, const TOpenSpec& spec, const TDM::TParamValues& params = {});
+    static void Execute(TDM& dm, TClientDataSet* dataSet, const TOpenDef& openDef, const TDM::TParamValues& params = {});
 
 private:
     struct TItem {

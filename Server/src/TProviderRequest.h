@@ -10,7 +10,7 @@ class TSession;
 
 // Everything a dataset operation needs to re-create its provider, read from the request
 // context the client sends with every request: the server keeps no provider state.
-struct TProviderSpec {
+struct TProviderRequest {
     QString baseName;
     QString statement;
     QString connection;
@@ -24,7 +24,7 @@ struct TProviderSpec {
     int relationId = 0;
 
     // Throws EServerError for a malformed context or an unknown server-defined provider.
-    static TProviderSpec fromContext(const QCborArray& context, TSession& session);
+    static TProviderRequest fromContext(const QCborArray& context, TSession& session);
     static QStringList splitKeyFields(const QString& keyFields);
     QVariant param(const QString& name) const; // case-insensitive; null when absent
 };

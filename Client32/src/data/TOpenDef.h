@@ -5,7 +5,7 @@
 // How one data operation of the main data module opens its dataset through the application
 // server: the statement (or a relation the server defines), the provider base name, the key
 // fields and the options of the provider, and how many rows to fetch.
-struct TOpenSpec
+struct TOpenDef
 {
     QString operation{};         // the operation's name, written to the debug log between blanks
     QString statement{};         // empty: the server-defined relation named by baseName
