@@ -3,6 +3,7 @@
 // more answered from the cache (warm), and once with the cache switched off. Prints the time per
 // employee, the cold/warm ratio and the round trips per calculation.
 //   bench_balance [employees]     (1000 by default)
+#include "TBench.h"
 #include "TDM.h"
 #include "TDMAbsence.h"
 #include "TDaySerial.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+const char* const kName = "bench_balance";
 constexpr int kYears = 10;
 constexpr int kAbsencesPerYear = 8;
 
@@ -29,12 +30,6 @@ struct TEmployee {
     qint64 grade;
     double start;
 };
-
-int fail(const QString& message)
-{
-    std::fprintf(stderr, "bench_balance: %s\n", qPrintable(message));
-    return 1;
-}
 
 double serial(const QDate& date)
 {
@@ -126,13 +121,10 @@ TPass measure(TDMAbsence& absence, const QList<TEmployee>& staff, double yearSta
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    if (qEnvironmentVariableIsEmpty("LVX_TQMBSRV"))
-        qputenv("LVX_TQMBSRV", LVX_TQMBSRV_PATH);
-    qputenv("LVX_TEST_DB", "sqlite");
+    TBench::Prepare(LVX_TQMBSRV_PATH);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     if (count <= 0)
-        return fail(u"the number of employees must be above 0"_s);
+        return TBench::Fail(kName, u"the number of employees must be above 0"_s);
 
     const QDate today = QDate::currentDate();
     const int lastYear = today.year();
@@ -143,16 +135,14 @@ int main(int argc, char* argv[])
 
     TTestServer server;
     if (!server.start())
-        return fail(server.errorString());
+        return TBench::Fail(kName, server.errorString());
     if (!server.execSql(organisation(firstYear, lastYear)) || !server.execSql(employees(staff, firstYear)))
-        return fail(server.errorString());
+        return TBench::Fail(kName, server.errorString());
     try {
-        TdmTQMB tqmb(TdmTQMB::TTransport::Socket, u"%1:%2"_s.arg(server.host()).arg(server.port()), QString());
-        if (!tqmb.Login(TTestServer::application(), TTestServer::adminUser(), TTestServer::adminPassword()))
-            return fail(u"the server refused the administrator"_s);
-        TDM dm(&tqmb);
+        const std::unique_ptr<TdmTQMB> tqmb = TBench::LogOnAsAdmin(server);
+        TDM dm(tqmb.get());
         if (!dm.Ready())
-            return fail(u"the data module is not ready"_s);
+            return TBench::Fail(kName, u"the data module is not ready"_s);
         TDMAbsence& absence = *TDMAbsence::Of(&dm);
         const double yearStart = serial(QDate(lastYear, 1, 1));
         const double yearEnd = serial(QDate(lastYear, 12, 31));
@@ -174,7 +164,7 @@ int main(int argc, char* argv[])
                     uncached.msPerEmployee, uncached.tripsPerCalculation);
         std::printf("  ratio cold/warm: %.1f\n", cold.msPerEmployee / warm.msPerEmployee);
     } catch (const std::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
+        return TBench::Fail(kName, QString::fromUtf8(error.what()));
     }
     return 0;
 }
