@@ -57,6 +57,12 @@ private slots:
     void lists_data();
     void lists();
     void lookups();
+    void relationColumns_data();
+    void relationColumns();
+    void usersOfAGroup_data();
+    void usersOfAGroup();
+    void employeeDetailsAreSaved();
+    void addressIsAddedAndChanged();
     void copyHelpers();
 
 private:
@@ -80,8 +86,13 @@ void tst_tdm::initTestCase()
     m_globals = std::make_unique<TGlobals>(m_dir.path());
     m_dialogs = std::make_unique<TScriptedDialogs>();
     QVERIFY2(m_connection.start(), qPrintable(m_connection.errorString()));
-    QVERIFY2(m_connection.server().execSql(TSmallOrganisation::Statements()),
-             qPrintable(m_connection.server().errorString()));
+    QStringList statements = TSmallOrganisation::Statements();
+    // Address types and Anne's two addresses; keys above those the generator hands out.
+    statements << u"insert into LVX_ADDRESS (ADDR_CODE, ADDR_DESC, ADDR_HAS_NAME) values (1, 'Home', 'F'), "
+                  "(2, 'Next of kin', 'T')"_s
+               << u"insert into LVX_EMPADDR (ADDR_CODE, EMP_HID, ADDR_TYPE, ADDR1, KIN_NAME, PHONE) values "
+                  "(901, 1, 1, '1 Main Street', null, '555 0101'), (902, 1, 2, '2 Quay Road', 'Tom Murphy', '555 0202')"_s;
+    QVERIFY2(m_connection.server().execSql(statements), qPrintable(m_connection.server().errorString()));
     // As at start-up: the module is created before anyone has logged on.
     m_dm = std::make_unique<TDM>(m_connection.tqmb());
     QVERIFY(m_dm->Ready());
@@ -493,6 +504,18 @@ void tst_tdm::lists_data()
     QTest::newRow("e-mail markers") << u"Get_EMFIELD"_s << u"cDS_EMFIELD"_s << 9 << QString() << QString();
     QTest::newRow("organisation's e-mail format") << u"Get_Setup_EmailFormat"_s << u"cDS_EMAIL_FORMAT"_s << 1
                                                   << u"DESCRIPT"_s << u"Absence e-mails"_s;
+    QTest::newRow("employee detail") << u"Get_Employee_Detail 2"_s << u"cDS_Emp_Details"_s << 1 << u"SURNAME"_s
+                                     << u"Walsh"_s;
+    QTest::newRow("unknown employee's detail") << u"Get_Employee_Detail 99"_s << u"cDS_Emp_Details"_s << 0
+                                               << QString() << QString();
+    QTest::newRow("address of a type") << u"GetEMPADDR_Detail 1 2"_s << u"cDS_Address_detail"_s << 1 << u"KIN_NAME"_s
+                                       << u"Tom Murphy"_s;
+    QTest::newRow("address of another employee") << u"GetEMPADDR_Detail 2 2"_s << u"cDS_Address_detail"_s << 0
+                                                  << QString() << QString();
+    QTest::newRow("consultants are the supervisors") << u"Consultant_List"_s << u"cDS_Consultant_Users_List"_s << 2
+                                                     << u"SURNAME"_s << u"Murphy"_s;
+    QTest::newRow("address types by name") << u"Get_ADDRESS_TYPE_List"_s << u"cDS_ADDR_TYPE_List"_s << 2
+                                           << u"ADDR_DESC"_s << u"Home"_s;
     QTest::newRow("audit of the period") << u"GetAudit_List"_s << u"cDS_Audit"_s << -1 << u"AACTION"_s << QString();
 }
 
@@ -526,6 +549,12 @@ void tst_tdm::lists()
         {u"Get_EMFIELD"_s, [&] { return dm.Get_EMFIELD(5); }},
         {u"Get_Setup_EmailFormat"_s, [&] { return dm.Get_Setup_EmailFormat(5); }},
         {u"GetAudit_List"_s, [&] { return dm.GetAudit_List(Serial(2000, 1, 1), Serial(2100, 1, 1)); }},
+        {u"Get_Employee_Detail 2"_s, [&] { return dm.Get_Employee_Detail(2); }},
+        {u"Get_Employee_Detail 99"_s, [&] { return dm.Get_Employee_Detail(99); }},
+        {u"GetEMPADDR_Detail 1 2"_s, [&] { return dm.GetEMPADDR_Detail(1, 2); }},
+        {u"GetEMPADDR_Detail 2 2"_s, [&] { return dm.GetEMPADDR_Detail(2, 2); }},
+        {u"Consultant_List"_s, [&] { return dm.Consultant_List(); }},
+        {u"Get_ADDRESS_TYPE_List"_s, [&] { return dm.Get_ADDRESS_TYPE_List(); }},
     };
     QVERIFY(operations.contains(operation));
     const bool found = operations.value(operation)();
@@ -555,6 +584,122 @@ void tst_tdm::lookups()
     QCOMPARE(m_dm->Get_User_Code(u"bwalsh"_s), 2);
     QCOMPARE(m_dm->Get_User_Code(u"nobody"_s), TDM::kMissing);
     QVERIFY(!m_dm->Get_AddressHasName(1));
+    QVERIFY(m_dm->Get_AddressHasName(2));
+    QVERIFY(!m_dm->Get_AddressHasName(99));
+}
+
+void tst_tdm::relationColumns_data()
+{
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QStringList>("columns");
+
+    // What the screens bind to: the employees screen, the reports' consultant lookups and the setup screen.
+    QTest::newRow("employee detail") << u"cDS_Emp_Details"_s
+                                     << QStringList{u"EMP_HID"_s, u"EMP_NUM"_s, u"SURNAME"_s, u"FIRSTNAME"_s,
+                                                    u"START_DATE"_s, u"END_DATE"_s, u"GRADE_CODE"_s, u"DEPT_CODE"_s,
+                                                    u"LOC_CODE"_s, u"STAT_CODE"_s, u"JOB_CODE"_s, u"DATE_BIRTH"_s,
+                                                    u"TITLE_CODE"_s, u"MAR_CODE"_s, u"EMAIL"_s, u"SEX_CODE"_s,
+                                                    u"GROUP_ID"_s, u"ADDR_TYPE"_s, u"WGHOURS"_s, u"WORKDAYS"_s,
+                                                    u"PAIDHOURS"_s, u"PRSI_NO"_s, u"PRSI_CLASS"_s, u"TAX_CODE"_s,
+                                                    u"RATE"_s, u"P45"_s, u"BLEEP_NO"_s, u"CARD_NUMBER"_s,
+                                                    u"DAYS_SYSTEM"_s, u"YEARS_SYSTEM"_s, u"EMP_ACTIVE"_s, u"DAYSLEFT"_s};
+    QTest::newRow("address") << u"cDS_Address_detail"_s
+                             << QStringList{u"ADDR_CODE"_s, u"EMP_HID"_s, u"ADDR_TYPE"_s, u"ADDR1"_s, u"ADDR2"_s,
+                                            u"ADDR3"_s, u"ADDR4"_s, u"PHONE"_s, u"KIN_NAME"_s};
+    QTest::newRow("consultants") << u"cDS_Consultant_Users_List"_s
+                                 << QStringList{u"EMP_HID"_s, u"EMP_NUM"_s, u"SURNAME"_s, u"FIRSTNAME"_s, u"GROUP_ID"_s};
+    QTest::newRow("address types") << u"cDS_ADDR_TYPE_List"_s
+                                   << QStringList{u"ADDR_CODE"_s, u"ADDR_TYPE"_s, u"ADDR_DESC"_s, u"ADDR_HAS_NAME"_s};
+}
+
+void tst_tdm::relationColumns()
+{
+    QFETCH(QString, dataSet);
+    QFETCH(QStringList, columns);
+
+    QVERIFY(m_dm->Get_Employee_Detail(1));
+    QVERIFY(m_dm->GetEMPADDR_Detail(1, 1));
+    QVERIFY(m_dm->Consultant_List());
+    QVERIFY(m_dm->Get_ADDRESS_TYPE_List());
+    const auto* target = m_dm->findChild<TClientDataSet*>(dataSet, Qt::FindDirectChildrenOnly);
+    QVERIFY(target);
+    for (const QString& column : std::as_const(columns))
+        QVERIFY2(target->FindField(column), qPrintable(column));
+}
+
+void tst_tdm::usersOfAGroup_data()
+{
+    QTest::addColumn<int>("groupId");
+    QTest::addColumn<QStringList>("surnames");
+
+    QTest::newRow("one member") << 7 << QStringList{u"Walsh"_s};
+    QTest::newRow("members of a group, not of the groups below it") << 3 << QStringList{u"Murphy"_s};
+    QTest::newRow("no such group") << 99 << QStringList();
+}
+
+void tst_tdm::usersOfAGroup()
+{
+    QFETCH(int, groupId);
+    QFETCH(QStringList, surnames);
+
+    TClientDataSet* users = m_dm->GetUsers_List(groupId);
+    QVERIFY(users);
+    const auto release = qScopeGuard([&] { m_dm->Destroy_Dataset(users); });
+    QVERIFY(users->Active());
+    QCOMPARE(users->parent(), m_dm.get());
+    QStringList found;
+    for (users->First(); !users->Eof(); users->Next()) {
+        QCOMPARE(users->FieldByName(u"GROUP_ID"_s)->AsInteger(), groupId);
+        QVERIFY(!users->FieldByName(u"EMP_HID"_s)->IsNull());
+        found << users->FieldByName(u"SURNAME"_s)->AsString();
+    }
+    QCOMPARE(found, surnames);
+}
+
+void tst_tdm::employeeDetailsAreSaved()
+{
+    QVERIFY(m_dm->Get_Employee_Detail(4));
+    TClientDataSet* employee = m_dm->cDS_Emp_Details;
+    QCOMPARE(employee->FieldByName(u"FIRSTNAME"_s)->AsString(), u"David"_s);
+    employee->Edit();
+    employee->FieldByName(u"PHONE"_s)->setValue(u"555 0404"_s);
+    employee->FieldByName(u"ADDR_TYPE"_s)->setValue(2);
+    employee->Post();
+    QCOMPARE(m_dm->Audit_ApplyUpdates(employee, 0, u"Employee"_s), 0);
+    QVERIFY(LastIncidentRows().contains(u"Modified|PHONE|555 0404|Null|Modify - Employee|Murphy Anne"_s));
+
+    QVERIFY(m_dm->Get_Employee_Detail(4));
+    QCOMPARE(employee->FieldByName(u"PHONE"_s)->AsString(), u"555 0404"_s);
+    QCOMPARE(employee->FieldByName(u"ADDR_TYPE"_s)->AsInteger(), 2);
+    QCOMPARE(employee->FieldByName(u"SURNAME"_s)->AsString(), u"Ryan"_s);
+}
+
+void tst_tdm::addressIsAddedAndChanged()
+{
+    // As the employees screen does for an address type the employee has no row of yet.
+    QVERIFY(!m_dm->GetEMPADDR_Detail(4, 1));
+    TClientDataSet* address = m_dm->cDS_Address_detail;
+    const qint64 key = m_dm->NewRecord(address, u"ADDR_CODE"_s, u"LVX_EMPADDR_G_NEW_REC"_s);
+    QVERIFY(key > 0);
+    address->FieldByName(u"EMP_HID"_s)->setValue(4);
+    address->FieldByName(u"ADDR_TYPE"_s)->setValue(1);
+    address->FieldByName(u"ADDR1"_s)->setValue(u"4 Bridge Street"_s);
+    address->Post();
+    QCOMPARE(m_dm->Audit_ApplyUpdates(address, 0, u"Address"_s), 0);
+
+    QVERIFY(m_dm->GetEMPADDR_Detail(4, 1));
+    QCOMPARE(address->FieldByName(u"ADDR_CODE"_s)->AsLargeInt(), key);
+    address->Edit();
+    address->FieldByName(u"ADDR2"_s)->setValue(u"Cork"_s);
+    address->Post();
+    QCOMPARE(m_dm->Audit_ApplyUpdates(address, 0, u"Address"_s), 0);
+
+    QVERIFY(m_dm->GetEMPADDR_Detail(4, 1));
+    QCOMPARE(address->RecordCount(), 1);
+    QCOMPARE(address->FieldByName(u"ADDR1"_s)->AsString(), u"4 Bridge Street"_s);
+    QCOMPARE(address->FieldByName(u"ADDR2"_s)->AsString(), u"Cork"_s);
+    // The other type of the same employee is still his own, separate row.
+    QVERIFY(!m_dm->GetEMPADDR_Detail(4, 2));
 }
 
 void tst_tdm::copyHelpers()

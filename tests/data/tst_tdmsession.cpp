@@ -8,6 +8,7 @@
 #include "TSmallOrganisation.h"
 #include "TTestConnection.h"
 #include "TdmTQMB.h"
+#include "Tdmtqmb_security.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ private slots:
     void sessionByUser_data();
     void sessionByUser();
     void permissionFlags();
+    void permissionsAsTheSecurityService_data();
+    void permissionsAsTheSecurityService();
     void sessionByCard_data();
     void sessionByCard();
     void notFoundClearsThePreviousIdentity_data();
@@ -39,6 +42,7 @@ private slots:
     void securityGroups();
     void settingsCopyAndFactoryDefault();
     void destructionStoresTheUsersCopy();
+    void loginWithoutEmployeeRecordIsTheLastKnownUser();
     void missingFactoryDefaultWithoutSettingsFile();
     void setupValues();
     void clientComputerName_data();
@@ -162,6 +166,51 @@ void tst_tdmsession::permissionFlags()
     QVERIFY(!m_dm->CanApproveTimesheets());
 }
 
+void tst_tdmsession::permissionsAsTheSecurityService_data()
+{
+    QTest::addColumn<QString>("ownAccess"); // rows of SysSecUserAccess for the administrator, "code deny" each
+    QTest::addColumn<QStringList>("granted");
+
+    // The administrator's profile grants LVX_ENTER_TIMESHEETS and LVX_APPROVE_EXPENSES.
+    QTest::newRow("group grants only") << QString()
+                                       << QStringList{u"LVX_ENTER_TIMESHEETS"_s, u"LVX_APPROVE_EXPENSES"_s};
+    QTest::newRow("own deny over a group grant, in another case")
+        << u"lvx_approve_expenses true"_s << QStringList{u"LVX_ENTER_TIMESHEETS"_s};
+    QTest::newRow("own grant in another case") << u"Lvx_Modify_Parameters false"_s
+                                               << QStringList{u"LVX_MODIFY_PARAMETERS"_s, u"LVX_ENTER_TIMESHEETS"_s,
+                                                              u"LVX_APPROVE_EXPENSES"_s};
+}
+
+void tst_tdmsession::permissionsAsTheSecurityService()
+{
+    QFETCH(QString, ownAccess);
+    QFETCH(QStringList, granted);
+
+    const auto restore = qScopeGuard([this] {
+        m_connection.server().execSql({u"delete from SysSecUserAccess where UserID = 'admin'"_s});
+        m_connection.logOnAsAdmin();
+    });
+    if (!ownAccess.isEmpty()) {
+        const QStringList parts = ownAccess.split(u' ');
+        QVERIFY(m_connection.server().execSql(
+            {u"insert into SysSecUserAccess (UserID, Application, PermissionCode, Deny) values ('admin', 'LVX', '%1', %2)"_s
+                 .arg(parts.at(0), parts.at(1))}));
+    }
+    m_connection.logOnAsAdmin(); // the security service reads the permissions at log-on
+    QVERIFY(m_dm->SetGlobalUserSettingByUser(u"amurphy"_s));
+    const QList<std::pair<QString, bool>> flags{
+        {u"LVX_MODIFY_PARAMETERS"_s, m_dm->CanModifyParameters()},
+        {u"LVX_ENTER_TIMESHEETS"_s, m_dm->CanEnterTimesheets()},
+        {u"LVX_ENTER_EXPENSES"_s, m_dm->CanEnterExpenses()},
+        {u"LVX_APPROVE_TIMESHEETS"_s, m_dm->CanApproveTimesheets()},
+        {u"LVX_APPROVE_EXPENSES"_s, m_dm->CanApproveExpenses()},
+    };
+    for (const auto& [code, flag] : flags) {
+        QVERIFY2(flag == granted.contains(code), qPrintable(code));
+        QVERIFY2(flag == m_connection.tqmb()->Security()->HasPermission(code), qPrintable(code));
+    }
+}
+
 void tst_tdmsession::sessionByCard_data()
 {
     QTest::addColumn<QString>("card");
@@ -190,9 +239,11 @@ void tst_tdmsession::notFoundClearsThePreviousIdentity_data()
     QTest::addColumn<bool>("byCard");
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("sessionLogin");
 
-    QTest::newRow("by user") << false << u"nobody"_s << u"SetGlobalUserSettingByUser"_s;
-    QTest::newRow("by card") << true << u"9999"_s << u"SetGlobalUserSettingByCard"_s;
+    // A login name has authenticated before the session is set up; a card number is found here or not at all.
+    QTest::newRow("by user") << false << u"nobody"_s << u"SetGlobalUserSettingByUser"_s << u"nobody"_s;
+    QTest::newRow("by card") << true << u"9999"_s << u"SetGlobalUserSettingByCard"_s << QString();
 }
 
 void tst_tdmsession::notFoundClearsThePreviousIdentity()
@@ -200,13 +251,14 @@ void tst_tdmsession::notFoundClearsThePreviousIdentity()
     QFETCH(bool, byCard);
     QFETCH(QString, login);
     QFETCH(QString, source);
+    QFETCH(QString, sessionLogin);
 
     QVERIFY(m_dm->SetGlobalUserSettingByUser(u"amurphy"_s));
     QVERIFY(m_dm->Get_Employee_List());
     const bool found = byCard ? m_dm->SetGlobalUserSettingByCard(login) : m_dm->SetGlobalUserSettingByUser(login);
     QVERIFY(!found);
     QCOMPARE(m_dm->SessionEmpHid(), qint64(TDM::kMissing));
-    QCOMPARE(m_dm->SessionLogin(), QString());
+    QCOMPARE(m_dm->SessionLogin(), sessionLogin);
     QCOMPARE(m_dm->SessionFullName(), QString());
     QCOMPARE(m_dm->SessionUserName(), QString());
     QCOMPARE(m_dm->SessionGroupId(), TDM::kMissing);
@@ -215,6 +267,20 @@ void tst_tdmsession::notFoundClearsThePreviousIdentity()
     QCOMPARE(LastAuditRow(), u"S|"_s + login + u"|Login Unsuccessful - Not found user in LVX!|"_s + source + u"|Login"_s);
     // The group-filtered lists of such a session are empty.
     QVERIFY(!m_dm->Get_Employee_List(m_dm->VisibleGroupIds()));
+}
+
+void tst_tdmsession::loginWithoutEmployeeRecordIsTheLastKnownUser()
+{
+    QVERIFY(m_dm->SetGlobalUserSettingByUser(u"amurphy"_s));
+    QVERIFY(m_dm->Set_Global_Setting());
+    // The administrator of the server has no employee record.
+    QVERIFY(!m_dm->SetGlobalUserSettingByUser(u"admin"_s));
+    QCOMPARE(m_dm->SessionLogin(), u"admin"_s);
+    QCOMPARE(m_dm->SessionEmpHid(), qint64(TDM::kMissing));
+    QVERIFY(m_dm->Set_Global_Setting());
+    QCOMPARE(m_globals->Settings().CurrentUser, u"admin"_s);
+    QCOMPARE(TMemIniFile(m_globals->SettingsFileName()).ReadString(u"Employee Settings"_s, u"LastKnownUser"_s, QString()),
+             u"admin"_s);
 }
 
 void tst_tdmsession::securityGroups_data()

@@ -214,6 +214,10 @@ bool TDM::SetGlobalUserSettingByUser(const QString& loginName)
                                        .baseName = u"pomcDS_"_s, .packetRecords = 1},
                                       {{u"USER_NAME"_s, loginName.toUpper()}}, loginName,
                                       u"SetGlobalUserSettingByUser"_s, u"Login(User)"_s);
+    // The login has just authenticated: without an employee record (the administrator) it is still
+    // who is logged on, whose settings copy and last-known-user entry are kept.
+    if (!found)
+        m_sessionLogin = loginName;
     LogTiming(u" SetGlobalUserSettingByUser "_s, watch);
     return found;
 }
