@@ -1,9 +1,15 @@
 #include "TfrmTQShell_Splash.h"
 
+#include "ELvxError.h"
+#include "Logging.h"
 #include "TDialogs.h"
 #include "TGlobals.h"
+#include "TPermissionCatalogue.h"
+#include "TdmTQMB.h"
+#include "Tdmtqmb_security.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -44,6 +50,21 @@ QString TfrmTQShell_Splash::FirstUseHint()
            "created, or chosen there with --admin-password."_s;
 }
 
+QString TfrmTQShell_Splash::NoConnectionMessage()
+{
+    return u"The permissions cannot be registered: there is no connection to the application server."_s;
+}
+
+QString TfrmTQShell_Splash::PermissionsRegisteredMessage(int count, const QString& application)
+{
+    return u"%1 permissions of %2 have been registered."_s.arg(count).arg(application);
+}
+
+QString TfrmTQShell_Splash::RegistrationFailedMessage(const QString& reason)
+{
+    return u"The permissions could not be registered.\n\n"_s + reason;
+}
+
 TfrmTQShell_Splash::TfrmTQShell_Splash(TGlobals& globals, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_globals(globals)
@@ -69,6 +90,7 @@ TfrmTQShell_Splash::TfrmTQShell_Splash(TGlobals& globals, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
+    CreateRegisterPermissionsAction();
     FillFromSettings();
     const QString product = globals.VersionInfo().ProductName;
     if (!product.isEmpty() && product != kNotDefined)
@@ -139,6 +161,16 @@ QWidget* TfrmTQShell_Splash::CreateButtons()
     return buttons;
 }
 
+void TfrmTQShell_Splash::CreateRegisterPermissionsAction()
+{
+    m_actRegisterPermissions = new QAction(u"Register Permissions"_s, this);
+    m_actRegisterPermissions->setObjectName(u"actRegisterPermissions"_s);
+    m_actRegisterPermissions->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P));
+    m_actRegisterPermissions->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_actRegisterPermissions);
+    connect(m_actRegisterPermissions, &QAction::triggered, this, &TfrmTQShell_Splash::actRegisterPermissionsExecute);
+}
+
 void TfrmTQShell_Splash::FillFromSettings()
 {
     m_edUserID->setText(m_globals.CurrentUser());
@@ -147,15 +179,46 @@ void TfrmTQShell_Splash::FillFromSettings()
     m_lbVersion->setText(m_globals.VersionInfo().FileVersion);
 }
 
+bool TfrmTQShell_Splash::UserAndPasswordTyped()
+{
+    if (!m_edUserID->text().trimmed().isEmpty() && !m_edPassword->text().trimmed().isEmpty())
+        return true;
+    TDialogs::Instance().ShowWarning(InvalidLogonMessage());
+    m_edUserID->setFocus();
+    return false;
+}
+
 void TfrmTQShell_Splash::btnOKClick()
 {
-    if (m_edUserID->text().trimmed().isEmpty() || m_edPassword->text().trimmed().isEmpty()) {
-        TDialogs::Instance().ShowWarning(InvalidLogonMessage());
-        m_edUserID->setFocus();
+    if (!UserAndPasswordTyped())
         return;
-    }
     m_globals.SetAlias(m_cbAlias->currentText());
     accept();
+}
+
+void TfrmTQShell_Splash::actRegisterPermissionsExecute()
+{
+    if (!UserAndPasswordTyped())
+        return;
+    TDialogs& dialogs = TDialogs::Instance();
+    if (!m_connectionFactory) {
+        dialogs.ShowError(NoConnectionMessage());
+        return;
+    }
+    const QString application = Tdmtqmb_security::ApplicationName();
+    try {
+        const std::unique_ptr<TdmTQMB> connection = m_connectionFactory(m_cbAlias->currentText());
+        if (!connection->Login(application, m_edUserID->text(), m_edPassword->text())) {
+            dialogs.ShowWarning(InvalidLogonMessage());
+            return;
+        }
+        TPermissionCatalogue::Register(*connection, application);
+        LogDebug(this, u" RegisterPermissions "_s, application);
+        dialogs.ShowInformation(PermissionsRegisteredMessage(int(TPermissionCatalogue::Entries().size()), application));
+    } catch (const std::exception& error) {
+        LogException(this, error);
+        dialogs.ShowError(RegistrationFailedMessage(ELvxError::MessageOf(error)));
+    }
 }
 
 void TfrmTQShell_Splash::showEvent(QShowEvent* event)

@@ -2,12 +2,17 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 class TGlobals;
+class TdmTQMB;
 
 // The login dialog: user name, password and server alias, with the program's version. OK only
 // checks that user name and password hold something and takes the chosen alias; start-up
@@ -20,8 +25,14 @@ public:
     // The first-use hint comes this long after the dialog is shown.
     static constexpr int FirstUseHintDelay = 1000;
 
+    // A connection of its own to the application server of an alias; throws when it cannot connect.
+    using TConnectionFactory = std::function<std::unique_ptr<TdmTQMB>(const QString& alias)>;
+
     static QString InvalidLogonMessage();
     static QString FirstUseHint();
+    static QString NoConnectionMessage();
+    static QString PermissionsRegisteredMessage(int count, const QString& application);
+    static QString RegistrationFailedMessage(const QString& reason);
 
     explicit TfrmTQShell_Splash(TGlobals& globals, QWidget* parent = nullptr);
 
@@ -32,6 +43,12 @@ public:
     QPushButton* btnOK() const { return m_btnOK; }
     QPushButton* btnCancel() const { return m_btnCancel; }
     QTimer* Timer() const { return m_timer; }
+    // Hidden: no button or menu shows it, only its shortcut.
+    QAction* actRegisterPermissions() const { return m_actRegisterPermissions; }
+
+    // Where the registration of the program's permissions connects to (start-up's connection
+    // settings); without one the registration reports that there is no connection.
+    void setConnectionFactory(TConnectionFactory factory) { m_connectionFactory = std::move(factory); }
 
     // Whether showing the dialog repeats the invalid-logon warning (the previous attempt failed).
     bool ShowInvalidLogon() const { return m_showInvalidLogon; }
@@ -41,6 +58,10 @@ public:
     // Warns and stays open while user name or password is blank; otherwise takes the alias and
     // closes with OK. Also performed for a login given on the command line, without showing.
     void btnOKClick();
+    // Registers the program's permission catalogue on a connection of its own, logged on with the
+    // typed user name and password: the server lets only security administrators change the
+    // catalogue, and nobody is logged on while this dialog is open.
+    void actRegisterPermissionsExecute();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +71,8 @@ private:
     QWidget* CreateHeader();
     QWidget* CreateFields();
     QWidget* CreateButtons();
+    void CreateRegisterPermissionsAction();
+    bool UserAndPasswordTyped();
     void FillFromSettings();
     void FormShow();
     void TimerTimer();
@@ -63,6 +86,8 @@ private:
     QPushButton* m_btnOK = nullptr;
     QPushButton* m_btnCancel = nullptr;
     QTimer* m_timer = nullptr;
+    QAction* m_actRegisterPermissions = nullptr;
+    TConnectionFactory m_connectionFactory;
     QWidget* m_aliasList = nullptr;
     bool m_showInvalidLogon = false;
     bool m_aliasListClosed = true;
