@@ -16,6 +16,7 @@
 #include "TfrmTQShell_Splash_TC.h"
 #include "TfrmtqShell_Main.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +52,8 @@ private slots:
     void startupMatrix();
     void sessionAfterLogin();
     void administratorSeesEveryNode();
+    void clockInEndsCleanly_data();
+    void clockInEndsCleanly();
 
 private:
     void WriteSettings(const QString& address);
@@ -329,6 +332,41 @@ void TestTLvxStartup::administratorSeesEveryNode()
     QVERIFY(startup.Start());
     QVERIFY(startup.MainWindow()->Nodes()->rowCount() > 0);
     startup.Shutdown();
+}
+
+void TestTLvxStartup::clockInEndsCleanly_data()
+{
+    QTest::addColumn<QString>("card");  // what the card dialog gets; "cancel" presses Cancel
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("told");     // the card holder is told that no terminal follows
+    QTest::newRow("card entered") << u"7743219"_s << u" -clockin: card entered, no clock-in terminal"_s << true;
+    QTest::newRow("cancelled") << u"cancel"_s << u" -clockin: card dialog cancelled, no clock-in terminal"_s << false;
+}
+
+void TestTLvxStartup::clockInEndsCleanly()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, logged);
+    QFETCH(bool, told);
+    WriteSettings(Address(u"good"_s));
+    Script({u"card:"_s + card});
+    TLvxStartup startup({u"-clockin"_s}, m_folder->path());
+    QVERIFY(!startup.Start());
+    QVERIFY(startup.ClockInUsed());
+    QVERIFY(!startup.LoggedIn());
+    QVERIFY(!startup.dmTQMB());
+    QVERIFY(!startup.DM());
+    QVERIFY(!startup.LoginDialog());
+    QFile log(startup.Globals()->DebugFile());
+    QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains(logged), qPrintable(text));
+    // The card number itself stays out of the log.
+    QVERIFY(!text.contains(u"7743219"_s));
+    QCOMPARE(CountShown(TLvxStartup::ClockInUnavailableText()), told ? 1 : 0);
+    startup.Shutdown();
+    QVERIFY(!TGlobals::Instance());
+    QCOMPARE(m_driver->Pending(), 0);
 }
 
 QTEST_MAIN(TestTLvxStartup)

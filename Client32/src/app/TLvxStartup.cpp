@@ -82,10 +82,10 @@ void TLvxStartup::StartSteps()
     m_loginDialogUsed = false;
     m_clockInUsed = false;
     ReadCommandLine();
-    // The clock-in terminal a card holder's start leads to is not part of the program yet, so a
-    // -clockin start ends after the card dialog as a cancelled login does.
-    if (m_clockInUsed)
+    if (m_clockInUsed) {
+        EndClockIn();
         return;
+    }
     if (m_loginDialogUsed) {
         Connect();
         CreateMainDataModule();
@@ -145,6 +145,22 @@ void TLvxStartup::ReadCommandLine()
         m_dialogConfirmed = ShowModal(*m_cardDialog) == QDialog::Accepted;
         m_clockInUsed = true;
     }
+}
+
+QString TLvxStartup::ClockInUnavailableText()
+{
+    return u"The clock-in terminal is not available in this version of LVX."_s;
+}
+
+// The clock-in terminal a card holder's start leads to is not part of the program yet, so a
+// -clockin start ends after the card dialog as a cancelled login does. The card holder is told
+// why nothing follows the card; the log says how start-up ended either way.
+void TLvxStartup::EndClockIn()
+{
+    if (m_dialogConfirmed)
+        TDialogs::Instance().ShowInformation(ClockInUnavailableText());
+    const QString card = m_dialogConfirmed ? u"card entered"_s : u"card dialog cancelled"_s;
+    LogDebug(this, u" -clockin: "_s + card + u", no clock-in terminal in this version; start-up ends "_s, u" "_s);
 }
 
 void TLvxStartup::LoginFromCommandLine()
@@ -242,10 +258,15 @@ void TLvxStartup::CreateMainWindow()
 
 std::unique_ptr<TdmTQMB> TLvxStartup::NewConnection(const TGlobals& globals)
 {
+    return NewConnection(globals, globals.Alias());
+}
+
+std::unique_ptr<TdmTQMB> TLvxStartup::NewConnection(const TGlobals& globals, const QString& alias)
+{
     if (globals.ConnectionType().toLower() == u"socket")
-        return std::make_unique<TdmTQMB>(TdmTQMB::TTransport::Socket, globals.ServerAddress(), globals.Alias());
+        return std::make_unique<TdmTQMB>(TdmTQMB::TTransport::Socket, globals.ServerAddress(), alias);
     // Any other type means the application server of this computer, whatever computer is configured.
-    return std::make_unique<TdmTQMB>(TdmTQMB::TTransport::DCOM, u"127.0.0.1"_s, globals.Alias());
+    return std::make_unique<TdmTQMB>(TdmTQMB::TTransport::DCOM, u"127.0.0.1"_s, alias);
 }
 
 void TLvxStartup::Connect()
@@ -302,6 +323,9 @@ void TLvxStartup::CreateMainDataModule()
 void TLvxStartup::CreateLoginDialog()
 {
     m_loginDialog = std::make_unique<TfrmTQShell_Splash>(*m_globals);
+    // The hidden registration of the permission catalogue connects as a login attempt would.
+    m_loginDialog->setConnectionFactory(
+        [globals = m_globals.get()](const QString& alias) { return NewConnection(*globals, alias); });
 }
 
 int TLvxStartup::ShowModal(QDialog& dialog)

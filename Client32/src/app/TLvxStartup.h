@@ -46,6 +46,9 @@ public:
     // The connection module for the connection settings: a socket to the configured address, or
     // the application server on this computer ("dcom"). Throws when the server cannot be reached.
     static std::unique_ptr<TdmTQMB> NewConnection(const TGlobals& globals);
+    // The same for another alias of the configured server.
+    static std::unique_ptr<TdmTQMB> NewConnection(const TGlobals& globals, const QString& alias);
+    static QString ClockInUnavailableText();
     static QString ConnectionQuestion();
 
     const TLvxCommandLine& CommandLine() const { return m_commandLine; }
@@ -70,6 +73,7 @@ private:
     void CreateScheduler();
     void CreateDM_COM();
     void ReadCommandLine();
+    void EndClockIn();
     void LoginFromCommandLine();
     void LoginLoop();
     bool LoginAttempt();
