@@ -5,6 +5,7 @@
 #include "TDialogs.h"
 #include "TGlobals.h"
 #include "TMemIniFile.h"
+#include "TtqEditStyleController.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +73,9 @@ TdmAllImages::TdmAllImages(QObject* parent)
     setObjectName(u"dmAllImages"_s);
     CreateImages();
     CreateStyles();
-    CreateGridPopup();
+    CreateEditStyles();
+    m_gridPopup = NewGridPopup(TGridPopup::Grid);
+    m_treeListPopup = NewGridPopup(TGridPopup::TreeList);
     const QString styleFile = StyleFileName();
     if (!styleFile.isEmpty())
         LoadGridStyles(styleFile);
@@ -177,43 +181,94 @@ QString TdmAllImages::StyleFileName()
     return globals ? globals->ProgramFolder() + globals->Settings().StyleFile : QString();
 }
 
-void TdmAllImages::CreateGridPopup()
+void TdmAllImages::CreateEditStyles()
 {
-    m_gridPopup = std::make_unique<QMenu>();
-    m_gridPopup->setObjectName(u"pmGridExport"_s);
-    const std::pair<TGridExportFormat, const char*> commands[] = {
-        {TGridExportFormat::Html, "Save as &HTML..."},       {TGridExportFormat::Spreadsheet, "Save as &Spreadsheet..."},
-        {TGridExportFormat::Text, "Save as &Text..."},       {TGridExportFormat::Xml, "Save as &XML..."},
-        {TGridExportFormat::DataSet, "Save as &Dataset File..."},
+    m_editStyles << new TtqEditStyleController(u"escNormal"_s, TEditStyle(), this);
+    m_editStyles << new TtqEditStyleController(
+        u"escReadOnly"_s, TEditStyle{QColor(0xEE, 0xEE, 0xEE), QColor(0x55, 0x55, 0x55), false, true}, this);
+    m_editStyles << new TtqEditStyleController(
+        u"escRequired"_s, TEditStyle{QColor(0xFF, 0xF8, 0xDC), QColor(), false, false}, this);
+}
+
+TtqEditStyleController* TdmAllImages::EditStyleController(TEditStyleKind kind) const
+{
+    return m_editStyles.at(int(kind));
+}
+
+void TdmAllImages::ApplyEditStyle(QWidget* editor, TEditStyleKind kind) const
+{
+    EditStyleController(kind)->Attach(editor);
+}
+
+std::unique_ptr<QMenu> TdmAllImages::NewGridPopup(TGridPopup which)
+{
+    const bool tree = which == TGridPopup::TreeList;
+    auto popup = std::make_unique<QMenu>();
+    popup->setObjectName(tree ? u"pmTreeListExport"_s : u"pmGridExport"_s);
+    const std::tuple<TGridExportFormat, const char*, const char*> commands[] = {
+        {TGridExportFormat::Html, "Save as &HTML...", "ExportHTML"},
+        {TGridExportFormat::Spreadsheet, "Save as &Spreadsheet...", "ExportSpreadsheet"},
+        {TGridExportFormat::Text, "Save as &Text...", "ExportText"},
+        {TGridExportFormat::Xml, "Save as &XML...", "ExportXML"},
+        {TGridExportFormat::DataSet, "Save as &Dataset File...", "ExportDataSet"},
     };
-    const char* names[] = {"actExportHTML", "actExportSpreadsheet", "actExportText", "actExportXML", "actExportDataSet"};
-    int index = 0;
-    for (const auto& [format, caption] : commands) {
-        QAction* action = m_gridPopup->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(names[index++]));
+    for (const auto& [format, caption, name] : commands) {
+        QAction* action = popup->addAction(QString::fromLatin1(caption));
+        action->setObjectName((tree ? u"actTreeList"_s : u"act"_s) + QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [this, format] {
             if (m_popupView)
                 SaveGrid(m_popupView, format);
         });
-        m_exportActions << std::pair{format, action};
+        m_exportActions << std::tuple{which, format, action};
     }
+    if (tree)
+        AddTreeListCommands(popup.get());
+    return popup;
 }
 
-QAction* TdmAllImages::ExportAction(TGridExportFormat format) const
+void TdmAllImages::AddTreeListCommands(QMenu* popup)
 {
-    for (const auto& [own, action] : m_exportActions) {
-        if (own == format)
+    popup->addSeparator();
+    QAction* expand = popup->addAction(u"&Expand All"_s);
+    expand->setObjectName(u"actTreeListExpandAll"_s);
+    connect(expand, &QAction::triggered, this, [this] {
+        if (auto* tree = qobject_cast<QTreeView*>(m_popupView.data()))
+            tree->expandAll();
+    });
+    QAction* collapse = popup->addAction(u"&Collapse All"_s);
+    collapse->setObjectName(u"actTreeListCollapseAll"_s);
+    connect(collapse, &QAction::triggered, this, [this] {
+        if (auto* tree = qobject_cast<QTreeView*>(m_popupView.data()))
+            tree->collapseAll();
+    });
+}
+
+QMenu* TdmAllImages::GridPopupMenu(TGridPopup which) const
+{
+    return which == TGridPopup::TreeList ? m_treeListPopup.get() : m_gridPopup.get();
+}
+
+QAction* TdmAllImages::ExportAction(TGridExportFormat format, TGridPopup which) const
+{
+    for (const auto& [popup, own, action] : m_exportActions) {
+        if (popup == which && own == format)
             return action;
     }
     return nullptr;
 }
 
+QAbstractItemView* TdmAllImages::PopupView() const
+{
+    return m_popupView;
+}
+
 void TdmAllImages::AttachGridPopup(QAbstractItemView* view)
 {
+    const TGridPopup which = qobject_cast<QTreeView*>(view) ? TGridPopup::TreeList : TGridPopup::Grid;
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& position) {
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, which](const QPoint& position) {
         m_popupView = view;
-        m_gridPopup->popup(view->viewport()->mapToGlobal(position));
+        GridPopupMenu(which)->popup(view->viewport()->mapToGlobal(position));
     });
 }
 
