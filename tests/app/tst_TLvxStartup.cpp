@@ -16,6 +16,7 @@
 #include "TfrmTQShell_Splash_TC.h"
 #include "TfrmtqShell_Main.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +53,7 @@ private slots:
     void startupMatrix();
     void sessionAfterLogin();
     void administratorSeesEveryNode();
+    void loginDialogRegistersPermissions();
     void clockInEndsCleanly_data();
     void clockInEndsCleanly();
 
@@ -331,6 +333,25 @@ void TestTLvxStartup::administratorSeesEveryNode()
     TLvxStartup startup({u"-login"_s, TTestServer::adminUser(), TTestServer::adminPassword()}, m_folder->path());
     QVERIFY(startup.Start());
     QVERIFY(startup.MainWindow()->Nodes()->rowCount() > 0);
+    startup.Shutdown();
+}
+
+// The hidden registration reaches the server of the settings from the login dialog of start-up,
+// and leaves the login itself to the user.
+void TestTLvxStartup::loginDialogRegistersPermissions()
+{
+    WriteSettings(Address(u"good"_s));
+    m_driver->Expect<TfrmTQShell_Splash>([](TfrmTQShell_Splash* dialog) {
+        dialog->edUserID()->setText(TTestServer::adminUser());
+        dialog->edPassword()->setText(TTestServer::adminPassword());
+        dialog->actRegisterPermissions()->trigger();
+        dialog->btnCancel()->click();
+    });
+    TLvxStartup startup({}, m_folder->path());
+    QVERIFY(!startup.Start());
+    QVERIFY(!startup.LoggedIn());
+    QCOMPARE(m_driver->Pending(), 0);
+    QCOMPARE(CountShown(TfrmTQShell_Splash::PermissionsRegisteredMessage(13, u"LVX"_s)), 1);
     startup.Shutdown();
 }
 
