@@ -1,0 +1,4 @@
+# Building blocks of the record-absence screen.
+foreach(part TAbsenceStatusColour THoursText)
+    list(APPEND LVX_ABSENCE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${part}.cpp ${CMAKE_CURRENT_LIST_DIR}/${part}.h)
+endforeach()

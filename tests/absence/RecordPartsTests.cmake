@@ -1,0 +1,4 @@
+# Building blocks of the record-absence screen.
+foreach(test tst_TAbsenceStatusColour tst_THoursText)
+    lvx_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp LIBS lvx_absence)
+endforeach()
