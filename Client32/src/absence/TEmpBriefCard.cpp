@@ -52,6 +52,7 @@ void TEmpBriefCard::BuildFields()
     auto* band = new TGradientBand(u"Details"_s, this);
     band->setObjectName(u"grdDetails"_s);
     auto* form = new QFormLayout;
+    form->setContentsMargins(6, 4, 6, 0);
     for (const TCardField& field : CardFields()) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(EditName(QLatin1StringView(field.column)));
