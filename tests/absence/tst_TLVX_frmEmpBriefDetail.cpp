@@ -159,8 +159,14 @@ void tst_TLVX_frmEmpBriefDetail::instanceIsTheLivingHolder()
 {
     QCOMPARE(TLVX_frmEmpBriefDetail::Instance(), m_holder.get());
     QVERIFY(m_holder->isHidden());
+    m_holder->ShowPanel(Child<QWidget>("panA"));
+    m_holder->ShowWeekPanel(Child<QWidget>("panB"));
     m_holder.reset();
     QCOMPARE(TLVX_frmEmpBriefDetail::Instance(), nullptr);
+    // Borrowed pieces go with the holder; the host lives on without them.
+    QVERIFY(Child<QWidget>("panA")->findChildren<QWidget*>().isEmpty());
+    QVERIFY(Child<QWidget>("panB")->findChildren<QWidget*>().isEmpty());
+    Child<QWidget>("panB")->resize(300, 50);
 }
 
 void tst_TLVX_frmEmpBriefDetail::cardsMoveBetweenPanels()

@@ -36,6 +36,10 @@ TLVX_frmEmpBriefDetail::~TLVX_frmEmpBriefDetail()
 {
     if (m_weekDest)
         m_weekDest->removeEventFilter(this);
+    // Borrowed pieces still in a host's panel call back into the holder: they go with it.
+    delete m_brief;
+    delete m_briefView;
+    delete m_week;
     if (s_instance == this)
         s_instance = nullptr;
 }

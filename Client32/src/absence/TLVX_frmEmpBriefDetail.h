@@ -18,6 +18,7 @@ class TWeekSelector;
 //
 // A borrowed piece lives inside the host's panel and would die with the host; the holder then
 // builds a fresh one on the next request, so a host that forgets to return a piece does no harm.
+// Pieces still borrowed when the holder goes are destroyed with it.
 //
 // The week selector's host action: after a confirmed week has been stored in the data module,
 // the selector triggers the QAction set with SetWeekAction on the nearest widget up its parent
