@@ -52,6 +52,8 @@ private slots:
     void serverDefinedProviders();
     void unknownServerProviderIsRefused();
     void relationsFromTheRelationTable();
+    void domainRelations_data();
+    void domainRelations();
     void rowRequestReadsOneRow();
     void executeRunsTheStatement();
     void relationIds();
@@ -215,6 +217,53 @@ void tst_Providers::relationsFromTheRelationTable()
     TRemoteProvider provider(*m_link, u"rel_TestItems"_s, QString());
     QCOMPARE(ids(provider.fetch(-1)), range(1, 3));
     QCOMPARE(m_link->call(u"GetRelationID"_s, {u"REL_TESTITEMS"_s}).toInteger(), 9001);
+}
+
+void tst_Providers::domainRelations_data()
+{
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("integerColumns");
+
+    QTest::newRow("employee details") << u"rel_EMP_Details"_s << QStringList{u"EMP_DETAILS"_s} << QStringList{u"EMP_HID"_s}
+                                      << QStringList{u"EMP_HID"_s, u"GROUP_ID"_s, u"ADDR_TYPE"_s};
+    QTest::newRow("address") << u"rel_EMP_ADDR"_s << QStringList{u"EMP_DETAILS"_s, u"ADDR_TYPE"_s}
+                             << QStringList{u"ADDR_CODE"_s} << QStringList{u"ADDR_CODE"_s, u"EMP_HID"_s, u"ADDR_TYPE"_s};
+    QTest::newRow("consultants") << u"rel_c_Consultant_List"_s << QStringList() << QStringList{u"EMP_HID"_s}
+                                 << QStringList{u"EMP_HID"_s, u"GROUP_ID"_s};
+    QTest::newRow("members of a group") << u"rel_c_getUser_list_by_Group"_s << QStringList{u"GROUP_ID"_s}
+                                        << QStringList{u"EMP_HID"_s} << QStringList{u"EMP_HID"_s, u"GROUP_ID"_s};
+    // ADDR_TYPE repeats the code under the name the setup screen locates by; both compare as integers.
+    QTest::newRow("address types") << u"ADDRESS_TYPE"_s << QStringList() << QStringList{u"ADDR_CODE"_s}
+                                   << QStringList{u"ADDR_CODE"_s, u"ADDR_TYPE"_s};
+}
+
+void tst_Providers::domainRelations()
+{
+    QFETCH(QString, relation);
+    QFETCH(QStringList, params);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, integerColumns);
+
+    TRemoteProvider provider(*m_link, relation, QString());
+    QCOMPARE(provider.providerName(), relation);
+    QStringList names;
+    for (const TParamDesc& param : provider.params())
+        names << param.name.toUpper();
+    QCOMPARE(names, params);
+    const TDataPacket packet = provider.fetch(0);
+    QStringList keyFields;
+    for (const TFieldDesc& field : packet.fields) {
+        if (field.flags & TFieldDesc::Key)
+            keyFields << field.name;
+    }
+    QCOMPARE(keyFields, keys);
+    for (const QString& column : std::as_const(integerColumns)) {
+        const qsizetype index = packet.indexOf(column);
+        QVERIFY2(index >= 0, qPrintable(column));
+        QVERIFY2(valueKindOf(packet.fields.at(index).type) == TValueKind::Integer, qPrintable(column));
+    }
 }
 
 void tst_Providers::rowRequestReadsOneRow()
