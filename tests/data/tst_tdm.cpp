@@ -6,6 +6,7 @@
 #include "TDaySerial.h"
 #include "TField.h"
 #include "TGlobals.h"
+#include "TLeaveFixture.h"
 #include "TScriptedDialogs.h"
 #include "TSmallOrganisation.h"
 #include "TTestConnection.h"
@@ -658,6 +659,10 @@ void tst_tdm::usersOfAGroup()
 
 void tst_tdm::employeeDetailsAreSaved()
 {
+    // Dates and fractions among the original values the server compares before it updates the row.
+    TLeaveFixture(*m_connection.tqmb())
+        .Update(u"LVX_EMPLOYEE"_s, u"EMP_HID"_s, 4,
+                {{"START_DATE", QDate(2020, 3, 1)}, {"DAYSLEFT", 12.5}, {"RATE", 31.25}, {"WORKDAYS", 4.5}});
     QVERIFY(m_dm->Get_Employee_Detail(4));
     TClientDataSet* employee = m_dm->cDS_Emp_Details;
     QCOMPARE(employee->FieldByName(u"FIRSTNAME"_s)->AsString(), u"David"_s);
@@ -672,6 +677,7 @@ void tst_tdm::employeeDetailsAreSaved()
     QCOMPARE(employee->FieldByName(u"PHONE"_s)->AsString(), u"555 0404"_s);
     QCOMPARE(employee->FieldByName(u"ADDR_TYPE"_s)->AsInteger(), 2);
     QCOMPARE(employee->FieldByName(u"SURNAME"_s)->AsString(), u"Ryan"_s);
+    QCOMPARE(employee->FieldByName(u"START_DATE"_s)->AsFloat(), Serial(2020, 3, 1));
 }
 
 void tst_tdm::addressIsAddedAndChanged()
