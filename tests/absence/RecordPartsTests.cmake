@@ -2,3 +2,6 @@
 foreach(test tst_TAbsenceStatusColour tst_THoursText)
     lvx_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp LIBS lvx_absence)
 endforeach()
+foreach(test tst_TCalendarBookMenu tst_TRangeCalendar tst_TAbsenceSummaryPanel)
+    lvx_add_test(${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp LIBS lvx_absence WIDGET)
+endforeach()
