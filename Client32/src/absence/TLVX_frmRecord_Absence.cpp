@@ -7,6 +7,8 @@
 #include "TAbsenceGridDelegate.h"
 #include "TAbsenceGroupModel.h"
 #include "TAbsenceStatusColour.h"
+#include "TAbsenceSummaryPanel.h"
+#include "TCalendarBookMenu.h"
 #include "TAbsenceSummary.h"
 #include "TClientDataSet.h"
 #include "TDM.h"
@@ -17,6 +19,7 @@
 #include "TField.h"
 #include "TGlobals.h"
 #include "THoursText.h"
+#include "TRangeCalendar.h"
 #include "TtqBarManager.h"
 
 #include <QAction>
@@ -186,6 +189,13 @@ QTreeView* TLVX_frmRecord_Absence::CreateAbsenceView(const QString& name)
     view->installEventFilter(this);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TLVX_frmRecord_Absence::AbsenceFocused);
     connect(view, &QAbstractItemView::clicked, this, &TLVX_frmRecord_Absence::AbsenceClicked);
+    // The length cell is read-only; a double click computes it again.
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.column() != TAbsenceGroupModel::colDuration || m_absenceModel->IsGroup(index))
+            return;
+        m_calculatedKey.clear();
+        Run(&TLVX_frmRecord_Absence::Calculate_Days);
+    });
     return view;
 }
 
@@ -205,13 +215,13 @@ QWidget* TLVX_frmRecord_Absence::CreateAbsenceArea()
         return colour ? QVariant(*colour) : QVariant();
     });
     connect(m_absenceModel, &TAbsenceGroupModel::valueEdited, this, &TLVX_frmRecord_Absence::ValueEdited);
+    m_daysView = CreateAbsenceView(u"cxTRAN_LIST_TV"_s);
+    m_hoursView = CreateAbsenceView(u"cxTRAN_LIST_TV_HRS"_s);
+    // After the views: they must have taken the reset before the focus is put back.
     connect(m_absenceModel, &QAbstractItemModel::modelReset, this, &TLVX_frmRecord_Absence::SyncAbsenceViews);
     connect(m_absenceModel, &QAbstractItemModel::dataChanged, this, [this] {
         m_minutesTotal->setText(QString::number(m_absenceModel->MinutesTotal()));
     });
-
-    m_daysView = CreateAbsenceView(u"cxTRAN_LIST_TV"_s);
-    m_hoursView = CreateAbsenceView(u"cxTRAN_LIST_TV_HRS"_s);
     m_minutesTotal = new QLabel(this);
     m_minutesTotal->setObjectName(u"lblMinutesTotal"_s);
     m_minutesTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -267,24 +277,22 @@ QWidget* TLVX_frmRecord_Absence::CreateRightArea()
     m_title->setFont(bold);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"pgRight"_s);
-    auto* calendarPage = new QWidget(this);
-    calendarPage->setObjectName(u"tsPersonalCalendar"_s);
-    auto* calendarLayout = new QVBoxLayout(calendarPage);
-    auto* hint = new QLabel(u"To book  simply  highlight  days   in calendar and right-click your mouse"_s, calendarPage);
-    hint->setObjectName(u"lblCalendarHint"_s);
-    hint->setWordWrap(true);
-    calendarLayout->addWidget(hint);
-    calendarLayout->addStretch();
-    m_pages->addTab(calendarPage, u"Personal Calendar"_s);
+    m_pages->addTab(CreateCalendarPage(), u"Personal Calendar"_s);
     m_daysSummaryPage = new QWidget(this);
     m_daysSummaryPage->setObjectName(u"tsLeaveSummary"_s);
-    m_daysSummary = new QLabel(m_daysSummaryPage);
-    (new QVBoxLayout(m_daysSummaryPage))->addWidget(m_daysSummary);
+    m_daysSummary = new TAbsenceSummaryPanel(false, m_daysSummaryPage);
+    m_daysSummary->setObjectName(u"pnlSummaryDays"_s);
+    auto* daysLayout = new QVBoxLayout(m_daysSummaryPage);
+    daysLayout->addWidget(m_daysSummary);
+    daysLayout->addStretch();
     m_pages->addTab(m_daysSummaryPage, u"Leave Summary"_s);
     m_hoursSummaryPage = new QWidget(this);
     m_hoursSummaryPage->setObjectName(u"tsLeaveSummaryHours"_s);
-    m_hoursSummary = new QLabel(m_hoursSummaryPage);
-    (new QVBoxLayout(m_hoursSummaryPage))->addWidget(m_hoursSummary);
+    m_hoursSummary = new TAbsenceSummaryPanel(true, m_hoursSummaryPage);
+    m_hoursSummary->setObjectName(u"pnlSummaryHours"_s);
+    auto* hoursLayout = new QVBoxLayout(m_hoursSummaryPage);
+    hoursLayout->addWidget(m_hoursSummary);
+    hoursLayout->addStretch();
     m_pages->addTab(m_hoursSummaryPage, u"Leave Summary(hours)"_s);
     auto* area = new QWidget(this);
     auto* layout = new QVBoxLayout(area);
@@ -292,6 +300,28 @@ QWidget* TLVX_frmRecord_Absence::CreateRightArea()
     layout->addWidget(m_title);
     layout->addWidget(m_pages);
     return area;
+}
+
+QWidget* TLVX_frmRecord_Absence::CreateCalendarPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(u"tsPersonalCalendar"_s);
+    m_calendar = new TRangeCalendar(page);
+    m_calendar->setObjectName(u"cxCalendar"_s);
+    m_bookMenu = new TCalendarBookMenu(this);
+    m_bookMenu->setObjectName(u"pmCalendar"_s);
+    connect(m_calendar, &TRangeCalendar::MenuRequested, m_bookMenu, [this](QPoint at) { m_bookMenu->popup(at); });
+    connect(m_bookMenu, &TCalendarBookMenu::BookRequested, this, &TLVX_frmRecord_Absence::Book_Transaction);
+    connect(m_bookMenu, &TCalendarBookMenu::CancelRequested, this,
+            [this] { Run(&TLVX_frmRecord_Absence::Cancel_Transaction); });
+    auto* hint = new QLabel(u"To book  simply  highlight  days   in calendar and right-click your mouse"_s, page);
+    hint->setObjectName(u"lblCalendarHint"_s);
+    hint->setWordWrap(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(m_calendar);
+    layout->addWidget(hint);
+    layout->addStretch();
+    return page;
 }
 
 void TLVX_frmRecord_Absence::ConfigureViews()
@@ -331,6 +361,7 @@ void TLVX_frmRecord_Absence::FocusFirstEmployee()
     int row = m_employeeModel->RowOfSource(current);
     if (row < 0 && m_employeeModel->rowCount() > 0)
         row = 0;
+    m_employeeView->resizeColumnsToContents();
     if (row < 0)
         return;
     // Refocusing the same row must still load its detail after a refresh.
@@ -344,6 +375,8 @@ void TLVX_frmRecord_Absence::SyncAbsenceViews()
         for (int group = 0; group < m_absenceModel->rowCount(); ++group)
             view->setFirstColumnSpanned(group, QModelIndex(), true);
         view->expandAll();
+        for (int column = 0; column < TAbsenceGroupModel::colCount; ++column)
+            view->resizeColumnToContents(column);
     }
     m_minutesTotal->setText(QString::number(m_absenceModel->MinutesTotal()));
     TClientDataSet* absences = m_dm->cDS_TRANSACT_List;

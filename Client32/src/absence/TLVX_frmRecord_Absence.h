@@ -18,11 +18,14 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class TAbsenceGroupModel;
+class TAbsenceSummaryPanel;
+class TCalendarBookMenu;
 class TClientDataSet;
 class TDM;
 class TDMAbsence;
 class TDataSource;
 class TEmployeeFilterModel;
+class TRangeCalendar;
 struct TAbsenceSummary;
 
 // The record-absence module: the employee list, the absences of the selected employee for one
@@ -95,6 +98,7 @@ private:
     QWidget* CreateEmployeeArea();
     QWidget* CreateAbsenceArea();
     QWidget* CreateRightArea();
+    QWidget* CreateCalendarPage();
     QTreeView* CreateAbsenceView(const QString& name);
     void ConfigureViews();
 
@@ -125,6 +129,8 @@ private:
     void ShowYearList(const QString& description);
     void CalculateSummary(const TEmployee& employee);
     void ShowSummary();
+    void RebuildCalendarMenu();
+    void CancelNewRow();
 
     // Checks.
     bool ValidateCell(const QString& field, int sourceRow, QVariant& value);
@@ -159,8 +165,10 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_daysSummaryPage = nullptr;
     QWidget* m_hoursSummaryPage = nullptr;
-    QLabel* m_daysSummary = nullptr;
-    QLabel* m_hoursSummary = nullptr;
+    TAbsenceSummaryPanel* m_daysSummary = nullptr;
+    TAbsenceSummaryPanel* m_hoursSummary = nullptr;
+    TRangeCalendar* m_calendar = nullptr;
+    TCalendarBookMenu* m_bookMenu = nullptr;
     QToolButton* m_hoursMinutesButton = nullptr;
     QTimer* m_detailTimer = nullptr;
     QHash<QString, QAction*> m_actions;
@@ -178,5 +186,6 @@ private:
     bool m_hoursMode = false;
     TEmployee m_employee;
     QString m_calculatedKey;
+    QString m_dayFormat;
     std::unique_ptr<TAbsenceSummary> m_summary;
 };

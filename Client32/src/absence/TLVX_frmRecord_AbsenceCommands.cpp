@@ -6,6 +6,8 @@
 #include "ELvxError.h"
 #include "Logging.h"
 #include "TAbsenceGroupModel.h"
+#include "TAbsenceSummaryPanel.h"
+#include "TCalendarBookMenu.h"
 #include "TAbsenceSummary.h"
 #include "TClientDataSet.h"
 #include "TDM.h"
@@ -16,9 +18,11 @@
 #include "TField.h"
 #include "TGlobals.h"
 #include "THoursText.h"
+#include "TRangeCalendar.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -96,6 +100,11 @@ void TLVX_frmRecord_Absence::Refresh_ALL()
     else
         employees = m_dm->Get_Employee_List();
     m_actions.value(u"Add_TRANS"_s)->setEnabled(employees);
+    m_dayFormat = Settings().NumberFormat.isEmpty() ? TDM::DayFigureFormat(m_dm->Get_Round_ABS())
+                                                    : Settings().NumberFormat;
+    RebuildCalendarMenu();
+    const QDate today = TDaySerial::toDate(m_today);
+    m_calendar->SetRange(today, today);
     Bind();
     FocusFirstEmployee();
 }
@@ -136,9 +145,13 @@ void TLVX_frmRecord_Absence::Show_Detail()
     TClientDataSet* employees = m_dm->cDS_Emp_list;
     if (!employees->Active() || employees->IsEmpty())
         return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_valid = true;
     m_loading = true;
-    const auto resume = qScopeGuard([this] { m_loading = false; });
+    const auto resume = qScopeGuard([this] {
+        m_loading = false;
+        QGuiApplication::restoreOverrideCursor();
+    });
     m_employee = ReadEmployee();
     const QString description = LoadYears(m_employee);
     m_title->setText(m_employee.surname + u' ' + m_employee.firstname);
@@ -185,10 +198,21 @@ void TLVX_frmRecord_Absence::CalculateSummary(const TEmployee& employee)
 
 void TLVX_frmRecord_Absence::ShowSummary()
 {
-    const QString format = m_dm->DayFigureFormat(m_dm->Get_Round_ABS());
-    Q_UNUSED(format);
-    m_daysSummary->setText(QString::number(m_summary->REMAINING, 'f', 2));
-    m_hoursSummary->setText(THoursText::FromMinutes(qint64(std::llround(m_summary->REMAINING_HRS))));
+    m_daysSummary->ShowSummary(*m_summary, m_dayFormat, Settings().DateFormat);
+    m_hoursSummary->ShowSummary(*m_summary, m_dayFormat, Settings().DateFormat);
+}
+
+void TLVX_frmRecord_Absence::RebuildCalendarMenu()
+{
+    QList<std::pair<qint64, QString>> codes;
+    const TClientDataSet* list = m_dm->cDS_TRANSCOD;
+    if (list->Active()) {
+        const TField* code = list->FieldByName(u"TRANS_CODE"_s);
+        const TField* text = list->FieldByName(u"DESCRIPT"_s);
+        for (int row = 0; row < list->RecordCount(); ++row)
+            codes.append({list->ValueAt(row, code).toLongLong(), list->ValueAt(row, text).toString()});
+    }
+    m_bookMenu->Rebuild(codes);
 }
 
 void TLVX_frmRecord_Absence::ShowYearList(const QString& description)
@@ -434,11 +458,12 @@ bool TLVX_frmRecord_Absence::Save()
     TClientDataSet* absences = m_dm->cDS_TRANSACT_List;
     if (!absences->Active())
         return true;
-    if (absences->State() == dsEdit || absences->State() == dsInsert) {
+    const bool editing = absences->State() == dsEdit || absences->State() == dsInsert;
+    if (editing)
         absences->Post();
-        if (!m_hoursMode)
-            Calculate_Days();
-    }
+    // A length never computed (no cell was left after the dates) is computed now.
+    if (!m_hoursMode && !absences->IsEmpty() && (editing || absences->FieldByName(u"DURATION"_s)->IsNull()))
+        Calculate_Days();
     if (!CheckMandatory() || !m_valid)
         return false;
     if (HasChanges()) {
@@ -504,13 +529,57 @@ void TLVX_frmRecord_Absence::act_Save_Delete()
 
 // ---- calendar, balance cache, leaving -------------------------------------------------------
 
+void TLVX_frmRecord_Absence::CancelNewRow()
+{
+    TClientDataSet* absences = m_dm->cDS_TRANSACT_List;
+    if (absences->State() == dsInsert || absences->State() == dsEdit)
+        absences->Cancel();
+    else if (!absences->IsEmpty() && absences->UpdateStatus() == usInserted)
+        absences->RevertRecord();
+}
+
 void TLVX_frmRecord_Absence::Book_Transaction(qint64 transCode)
 {
-    Q_UNUSED(transCode);
+    TClientDataSet* absences = m_dm->cDS_TRANSACT_List;
+    if (!m_dm->cDS_TRANSCOD->Locate(u"TRANS_CODE"_s, transCode))
+        return;
+    try {
+        Add_TRANS();
+        if (absences->State() != dsInsert)
+            return;
+        absences->FieldByName(u"START_DATE"_s)->setValue(TDaySerial::fromDate(m_calendar->FirstDay()));
+        absences->FieldByName(u"END_DATE"_s)->setValue(TDaySerial::fromDate(m_calendar->LastDay()));
+        absences->FieldByName(u"TRANS_CODE"_s)->setValue(transCode);
+        absences->Post();
+        if (m_hoursMode)
+            Calculate_Hours();
+        else
+            Calculate_Days();
+    } catch (const std::exception& error) {
+        CancelNewRow();
+        HandleException(this, error);
+    }
 }
 
 void TLVX_frmRecord_Absence::Cancel_Transaction()
 {
+    TClientDataSet* absences = m_dm->cDS_TRANSACT_List;
+    if (!absences->Active())
+        return;
+    const double first = TDaySerial::fromDate(m_calendar->FirstDay());
+    const double last = TDaySerial::fromDate(m_calendar->LastDay());
+    const TField* start = absences->FieldByName(u"START_DATE"_s);
+    const TField* end = absences->FieldByName(u"END_DATE"_s);
+    for (int row = 0; row < absences->RecordCount(); ++row) {
+        if (absences->ValueAt(row, start).toDouble() != first || absences->ValueAt(row, end).toDouble() != last)
+            continue;
+        PostEdit();
+        absences->setRecNo(row + 1);
+        m_lastAbsenceRow = row;
+        FocusCell(row, TAbsenceGroupModel::colAbsence);
+        Del_TRANS();
+        return;
+    }
 }
 
 void TLVX_frmRecord_Absence::ReCalculate()
