@@ -19,6 +19,7 @@
 #include "TtqFormRegistry.h"
 #include "TtqShellForm.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -136,6 +137,7 @@ private slots:
     void deleteWithUnsavedEditsAnsweredNo();
     void leavingTheEmployee_data();
     void leavingTheEmployee();
+    void failedSaveKeepsTheEmployee();
     void closeYear();
     void futureYearHasEmptySummary();
     void nothingLeft();
@@ -225,6 +227,11 @@ void tst_TLVX_frmRecord_Absence::open(int employee)
     QSignalSpy shown(m_form.get(), &TLVX_frmRecord_Absence::DetailShown);
     m_form->show();
     QVERIFY(shown.count() > 0 || shown.wait());
+    // The module's own models keep the item-model rules through everything a test does.
+    for (const char* view : {"cxEmployee_List_TV", "cxTRAN_LIST_TV"}) {
+        auto* model = m_form->findChild<QAbstractItemView*>(QLatin1StringView(view))->model();
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, m_form.get());
+    }
     focusEmployee(employee);
 }
 
@@ -605,6 +612,26 @@ void tst_TLVX_frmRecord_Absence::leavingTheEmployee()
     QCOMPARE(m_dialogs->Last().text, u"Would you like to save changes?"_s);
     QCOMPARE(absencesOf(Switching).first()[6].toString(), stored);
     QCOMPARE(m_dm->cDS_TRANSACT_List->ChangeCount(), 0);
+}
+
+void tst_TLVX_frmRecord_Absence::failedSaveKeepsTheEmployee()
+{
+    open(Switching);
+    trigger("Add_TRANS");
+    QVERIFY(activeView()->model()->setData(newRowCell(colStart), QDate(kYear, 7, 6)));
+    auto* view = m_form->findChild<QTableView*>(u"cxEmployee_List_TV"_s);
+    const QModelIndex before = view->currentIndex();
+    const QModelIndexList other = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, u"0001"_s);
+    QCOMPARE(other.size(), 1);
+    m_dialogs->EnqueueButton(TDialogButton::Yes);
+    view->setCurrentIndex(other.first());
+    // The new absence has no code: it cannot be saved, so the employee it belongs to stays.
+    QCOMPARE(m_dialogs->Shown().size(), 2);
+    QCOMPARE(m_dialogs->Shown().first().text, u"Would you like to save changes?"_s);
+    QCOMPARE(view->currentIndex().row(), before.row());
+    QCOMPARE(m_dm->cDS_Emp_list->FieldByName(u"EMP_HID"_s)->AsInteger(), int(Switching));
+    QVERIFY(!m_form->findChild<QTimer*>(u"Timer1"_s)->isActive());
+    QVERIFY(m_dm->cDS_TRANSACT_List->ChangeCount() > 0);
 }
 
 void tst_TLVX_frmRecord_Absence::closeYear()

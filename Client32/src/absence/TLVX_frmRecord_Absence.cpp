@@ -347,9 +347,9 @@ void TLVX_frmRecord_Absence::Unbind()
 void TLVX_frmRecord_Absence::Bind()
 {
     m_loading = true;
-    const TGlobals* globals = TGlobals::Instance();
+    TGlobals* globals = TGlobals::Instance();
     m_employeeModel->setToday(DateFunctions::WholeDay(m_today), Settings().IncludeExEmployees,
-                              globals ? const_cast<TGlobals*>(globals)->ExEmployeeFont() : font());
+                              globals ? globals->ExEmployeeFont() : font());
     m_employeeSource->setDataSet(m_dm->cDS_Emp_list);
     m_absenceSource->setDataSet(m_dm->cDS_TRANSACT_List);
     m_loading = false;

@@ -14,7 +14,6 @@
 #include "TDMAbsence.h"
 #include "TDaySerial.h"
 #include "TDialogs.h"
-#include "TEmployeeFilterModel.h"
 #include "TField.h"
 #include "TGlobals.h"
 #include "THoursText.h"
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
