@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
@@ -138,6 +139,8 @@ private slots:
     void leavingTheEmployee_data();
     void leavingTheEmployee();
     void failedSaveKeepsTheEmployee();
+    void keysOfTheHoursView();
+    void periodAndComments();
     void closeYear();
     void futureYearHasEmptySummary();
     void nothingLeft();
@@ -581,6 +584,8 @@ void tst_TLVX_frmRecord_Absence::deleteWithUnsavedEditsAnsweredNo()
     QVERIFY(before > 0);
     trigger("NOT_TAKEN");
     QVERIFY(m_dm->cDS_TRANSACT_List->ChangeCount() > 0);
+    // The row takes the colour of its new status.
+    QCOMPARE(activeView()->currentIndex().data(Qt::ForegroundRole).value<QColor>(), m_globals->Settings().NotTaken);
     m_dialogs->EnqueueButton(TDialogButton::No);
     trigger("Del_TRANS");
     QCOMPARE(m_dialogs->Last().text, u"Would you like to save changes?"_s);
@@ -632,6 +637,50 @@ void tst_TLVX_frmRecord_Absence::failedSaveKeepsTheEmployee()
     QCOMPARE(m_dm->cDS_Emp_list->FieldByName(u"EMP_HID"_s)->AsInteger(), int(Switching));
     QVERIFY(!m_form->findChild<QTimer*>(u"Timer1"_s)->isActive());
     QVERIFY(m_dm->cDS_TRANSACT_List->ChangeCount() > 0);
+}
+
+void tst_TLVX_frmRecord_Absence::keysOfTheHoursView()
+{
+    open(CalendarHours);
+    const int before = m_dm->cDS_TRANSACT_List->RecordCount();
+    QTest::keyClick(activeView(), Qt::Key_Insert);
+    QCOMPARE(m_dm->cDS_TRANSACT_List->RecordCount(), before + 1);
+    QCOMPARE(m_dm->cDS_TRANSACT_List->State(), dsInsert);
+    // Deleting while the new row is unsaved asks whether to save; No leaves everything as it is.
+    m_dialogs->EnqueueButton(TDialogButton::No);
+    QTest::keyClick(activeView(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(m_dialogs->Shown().size(), 1);
+    QCOMPARE(m_dialogs->Last().text, u"Would you like to save changes?"_s);
+    QCOMPARE(m_dm->cDS_TRANSACT_List->RecordCount(), before + 1);
+}
+
+void tst_TLVX_frmRecord_Absence::periodAndComments()
+{
+    open(DaysEmployee);
+    trigger("Add_TRANS");
+    QAbstractItemModel* model = activeView()->model();
+    const QDate day(kYear, 8, 3);
+    QVERIFY(model->setData(newRowCell(colAbsence), 1));
+    QVERIFY(model->setData(newRowCell(colStart), day));
+    QVERIFY(model->setData(newRowCell(colEnd), day));
+    QVERIFY(model->setData(newRowCell(colPeriod), 1));
+    QCOMPARE(newRowCell(colPeriod).data().toString(), u"Morning"_s);
+    activeView()->setCurrentIndex(newRowCell(colStart));
+    QCOMPARE(newRowCell(colDuration).data().toString(), u"0.50"_s);
+    activeView()->setCurrentIndex(newRowCell(colPeriod));
+    QTest::keyClick(activeView(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(newRowCell(colPeriod).data(Qt::EditRole).isNull());
+    auto* comments = m_form->findChild<QPlainTextEdit*>(u"cxDBMemo_COMMENTS"_s);
+    QVERIFY(comments);
+    comments->setPlainText(u"Dentist"_s);
+    trigger("Save");
+    const QList<QVariantList> stored = m_rows->Select(
+        u"select DURATION, PRD_CODE, COMMENTS from LVX_TRANSACT where EMP_HID = %1 and START_DATE = END_DATE"_s.arg(
+            int(DaysEmployee)));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toDouble(), 1.0);
+    QVERIFY(stored[0][1].isNull());
+    QCOMPARE(stored[0][2].toString(), u"Dentist"_s);
 }
 
 void tst_TLVX_frmRecord_Absence::closeYear()

@@ -23,8 +23,8 @@
 #include "TtqBarManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -578,6 +578,20 @@ bool TLVX_frmRecord_Absence::eventFilter(QObject* watched, QEvent* event)
 
 bool TLVX_frmRecord_Absence::ViewKey(QTreeView* view, QKeyEvent* event)
 {
+    // In the hours view Insert and Delete work without a cell editor open (an editor takes its own keys).
+    const QWidget* focus = QApplication::focusWidget();
+    const bool editing = focus && focus != view && view->isAncestorOf(focus);
+    if (view == m_hoursView && !editing) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+            m_actions.value(u"Add_TRANS"_s)->trigger();
+            return true;
+        }
+        if (event->key() == Qt::Key_Delete && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+            m_actions.value(u"Del_TRANS"_s)->trigger();
+            return true;
+        }
+    }
     // Ctrl+C clears the period of the focused absence.
     if (view == m_daysView && event->matches(QKeySequence::Copy)
         && view->currentIndex().column() == TAbsenceGroupModel::colPeriod) {
