@@ -140,6 +140,7 @@ private slots:
     void leavingTheEmployee();
     void failedSaveKeepsTheEmployee();
     void keysOfTheHoursView();
+    void refreshAsksAboutUnsavedChanges();
     void periodAndComments();
     void closeYear();
     void futureYearHasEmptySummary();
@@ -652,6 +653,19 @@ void tst_TLVX_frmRecord_Absence::keysOfTheHoursView()
     QCOMPARE(m_dialogs->Shown().size(), 1);
     QCOMPARE(m_dialogs->Last().text, u"Would you like to save changes?"_s);
     QCOMPARE(m_dm->cDS_TRANSACT_List->RecordCount(), before + 1);
+}
+
+void tst_TLVX_frmRecord_Absence::refreshAsksAboutUnsavedChanges()
+{
+    open(Switching);
+    trigger("NOT_TAKEN");
+    m_dialogs->EnqueueButton(TDialogButton::No);
+    QSignalSpy shown(m_form.get(), &TLVX_frmRecord_Absence::DetailShown);
+    trigger("Refresh_ALL");
+    QCOMPARE(m_dialogs->Shown().size(), 1);
+    QCOMPARE(m_dialogs->Last().text, u"Would you like to save changes?"_s);
+    QVERIFY(shown.wait());
+    QCOMPARE(m_dm->cDS_TRANSACT_List->ChangeCount(), 0);
 }
 
 void tst_TLVX_frmRecord_Absence::periodAndComments()

@@ -77,6 +77,9 @@ void TLVX_frmRecord_Absence::Run(void (TLVX_frmRecord_Absence::*command)())
 
 void TLVX_frmRecord_Absence::Refresh_ALL()
 {
+    // Reloading drops unsaved absences: the user decides first, as when leaving the employee.
+    if (!LeaveDetail())
+        return;
     Unbind();
     m_today = m_dm->Get_DatabaseDateTime();
     m_lastEmployeeRow = -1;
