@@ -560,10 +560,12 @@ void TLVX_frmRecord_Absence::CommentsEdited()
 void TLVX_frmRecord_Absence::YearPicked(int index)
 {
     const QVariant code = m_yearBox->itemData(index);
-    if (!code.isValid() || !m_dm->cDS_Years->Locate(u"YEAR_CODE"_s, code))
+    TClientDataSet* years = m_dm->cDS_Years;
+    if (!code.isValid() || !LeaveDetail() || !years->Locate(u"YEAR_CODE"_s, code)) {
+        // The absences shown still belong to the year shown before.
+        m_yearBox->setCurrentIndex(years->Active() && !years->IsEmpty() ? years->RecNo() - 1 : -1);
         return;
-    if (!LeaveDetail())
-        return;
+    }
     m_defaultYear = false;
     Run(&TLVX_frmRecord_Absence::Show_Detail);
 }
