@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(book.size(), 1);
     }
 
+    void keyboardEntersTheGridFromTheMenu()
+    {
+        TCalendarBookMenu menu;
+        menu.Rebuild(Codes(3));
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key_Down);
+        auto* first = menu.findChild<QToolButton*>(u"btnBook0"_s);
+        QTRY_VERIFY(first->hasFocus());
+        QSignalSpy book(&menu, &TCalendarBookMenu::BookRequested);
+        QTest::keyClick(first, Qt::Key_Space);
+        QCOMPARE(book.size(), 1);
+        QCOMPARE(book.at(0).at(0).toLongLong(), 100);
+    }
+
     void buttonsWorkByMouseAndKeyboard()
     {
         TCalendarBookMenu menu;

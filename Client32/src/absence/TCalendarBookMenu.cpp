@@ -9,6 +9,7 @@ TCalendarBookMenu::TCalendarBookMenu(QWidget* parent)
     : QMenu(parent)
 {
     setObjectName(QStringLiteral("CalendarMenu"));
+    connect(this, &QMenu::hovered, this, &TCalendarBookMenu::FollowCurrentItem);
     Rebuild({});
 }
 
@@ -73,6 +74,18 @@ QToolButton* TCalendarBookMenu::AddButton(QGridLayout* grid, QAction* action, in
     grid->addWidget(button, index % kItemsPerColumn, index / kItemsPerColumn);
     m_buttons.append(button);
     return button;
+}
+
+// Keyboard focus goes into the grid when its item becomes the menu's current one and leaves it
+// for the other items, so that Enter acts on what the menu shows as current.
+void TCalendarBookMenu::FollowCurrentItem(QAction* action)
+{
+    QWidget* focused = focusWidget();
+    const bool inGrid = focused && m_buttons.contains(focused);
+    if (action == m_gridAction && !inGrid && !m_buttons.isEmpty())
+        m_buttons.constFirst()->setFocus(Qt::TabFocusReason);
+    else if (action != m_gridAction && inGrid)
+        setFocus(Qt::TabFocusReason);
 }
 
 int TCalendarBookMenu::ColumnOf(const QAction* action) const

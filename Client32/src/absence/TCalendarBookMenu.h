@@ -40,6 +40,7 @@ private:
     QAction* AddBookAction(qint64 code, const QString& description);
     QToolButton* AddButton(QGridLayout* grid, QAction* action, int index);
     bool MoveFocus(QToolButton* from, int key);
+    void FollowCurrentItem(QAction* action);
 
     QList<QAction*> m_bookActions;
     QList<QToolButton*> m_buttons;

@@ -1,5 +1,6 @@
 #include "TDBLookupComboBox.h"
 
+#include "Logging.h"
 #include "TClientDataSet.h"
 #include "TField.h"
 
@@ -91,9 +92,14 @@ void TDBLookupComboBox::WriteKey(const QVariant& key)
     TField* field = m_dataSet->FindField(m_fieldName);
     if (!field)
         return;
-    if (m_dataSet->State() == dsBrowse)
-        m_dataSet->Edit();
-    field->setValue(key);
+    try {
+        if (m_dataSet->State() == dsBrowse)
+            m_dataSet->Edit();
+        field->setValue(key);
+    } catch (const std::exception& error) {
+        // A refused value (read-only row, failed edit) leaves the field as it was.
+        HandleException(this, error);
+    }
     ShowFieldValue();
     emit KeyChanged();
 }
