@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(menu.BookActions().size(), 31);
         QCOMPARE(menu.ColumnOf(menu.BookActions().at(item)), column);
         // The grid shows the same layout.
-        auto* button = menu.findChild<QToolButton*>(u"btnBook%1"_s.arg(item));
+        auto* button = menu.findChild<QPushButton*>(u"btnBook%1"_s.arg(item));
         QVERIFY(button);
         auto* grid = button->parentWidget();
         int row = -1, gridColumn = -1, rowSpan = 0, columnSpan = 0;
@@ -71,7 +71,7 @@ private slots:
         TCalendarBookMenu menu;
         menu.Rebuild({{1, u"Study & Exam"_s}});
         QCOMPARE(menu.BookActions().at(0)->text(), u"Book Study && Exam"_s);
-        auto* button = menu.findChild<QToolButton*>(u"btnBook0"_s);
+        auto* button = menu.findChild<QPushButton*>(u"btnBook0"_s);
         QCOMPARE(button->text(), u"Book Study && Exam"_s);
     }
 
@@ -81,7 +81,7 @@ private slots:
         menu.Rebuild(Codes(20));
         menu.Rebuild(Codes(2));
         QCOMPARE(menu.BookActions().size(), 2);
-        QCOMPARE(menu.findChildren<QToolButton*>().size(), 2);
+        QCOMPARE(menu.findChildren<QPushButton*>().size(), 2);
         QCOMPARE(menu.actions().size(), 3);
         menu.Rebuild({});
         QVERIFY(menu.BookActions().isEmpty());
@@ -109,7 +109,7 @@ private slots:
         menu.popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QTest::keyClick(&menu, Qt::Key_Down);
-        auto* first = menu.findChild<QToolButton*>(u"btnBook0"_s);
+        auto* first = menu.findChild<QPushButton*>(u"btnBook0"_s);
         QTRY_VERIFY(first->hasFocus());
         QSignalSpy book(&menu, &TCalendarBookMenu::BookRequested);
         QTest::keyClick(first, Qt::Key_Space);
@@ -125,13 +125,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QSignalSpy book(&menu, &TCalendarBookMenu::BookRequested);
 
-        auto* first = menu.findChild<QToolButton*>(u"btnBook0"_s);
+        auto* first = menu.findChild<QPushButton*>(u"btnBook0"_s);
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Right);
-        auto* right = menu.findChild<QToolButton*>(u"btnBook15"_s);
+        auto* right = menu.findChild<QPushButton*>(u"btnBook15"_s);
         QTRY_VERIFY(right->hasFocus());
         QTest::keyClick(right, Qt::Key_Down);
-        auto* below = menu.findChild<QToolButton*>(u"btnBook16"_s);
+        auto* below = menu.findChild<QPushButton*>(u"btnBook16"_s);
         QTRY_VERIFY(below->hasFocus());
         QTest::keyClick(below, Qt::Key_Return);
         QCOMPARE(book.size(), 1);
@@ -140,7 +140,7 @@ private slots:
 
         menu.popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QTest::mouseClick(menu.findChild<QToolButton*>(u"btnBook30"_s), Qt::LeftButton);
+        QTest::mouseClick(menu.findChild<QPushButton*>(u"btnBook30"_s), Qt::LeftButton);
         QCOMPARE(book.size(), 2);
         QCOMPARE(book.at(1).at(0).toLongLong(), 130);
     }

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QToolButton>
+#include <QPushButton>
 #include <QWidgetAction>
 
 TCalendarBookMenu::TCalendarBookMenu(QWidget* parent)
@@ -26,6 +26,10 @@ void TCalendarBookMenu::Rebuild(const QList<std::pair<qint64, QString>>& codes)
     if (!codes.isEmpty()) {
         auto* grid = new QWidget(this);
         grid->setObjectName(QStringLiteral("CalendarMenuGrid"));
+        // Flat, left-aligned and highlighted under the pointer or the keyboard, like menu items.
+        grid->setStyleSheet(QStringLiteral(
+            "QPushButton { text-align: left; padding: 3px 12px; border: none; }"
+            "QPushButton:hover, QPushButton:focus { background: palette(highlight); color: palette(highlighted-text); }"));
         auto* layout = new QGridLayout(grid);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(0);
@@ -59,18 +63,17 @@ QAction* TCalendarBookMenu::AddBookAction(qint64 code, const QString& descriptio
     return action;
 }
 
-QToolButton* TCalendarBookMenu::AddButton(QGridLayout* grid, QAction* action, int index)
+QPushButton* TCalendarBookMenu::AddButton(QGridLayout* grid, QAction* action, int index)
 {
-    auto* button = new QToolButton(grid->parentWidget());
+    auto* button = new QPushButton(grid->parentWidget());
     button->setObjectName(QStringLiteral("btnBook%1").arg(index));
     // The button shows the action's own caption: QAction's icon text would drop the doubled "&".
     button->setText(action->text());
-    button->setAutoRaise(true);
+    button->setFlat(true);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->installEventFilter(this);
-    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
     grid->addWidget(button, index % kItemsPerColumn, index / kItemsPerColumn);
     m_buttons.append(button);
     return button;
@@ -96,7 +99,7 @@ int TCalendarBookMenu::ColumnOf(const QAction* action) const
 
 bool TCalendarBookMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* button = qobject_cast<QToolButton*>(watched);
+    auto* button = qobject_cast<QPushButton*>(watched);
     if (button && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -110,7 +113,7 @@ bool TCalendarBookMenu::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Arrows move through the grid; leaving it downwards or upwards goes on to "Cancel" through QMenu.
-bool TCalendarBookMenu::MoveFocus(QToolButton* from, int key)
+bool TCalendarBookMenu::MoveFocus(QPushButton* from, int key)
 {
     const int index = int(m_buttons.indexOf(from));
     int target = -1;

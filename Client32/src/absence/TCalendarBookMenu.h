@@ -6,7 +6,7 @@
 #include <utility>
 
 class QGridLayout;
-class QToolButton;
+class QPushButton;
 class QWidgetAction;
 
 // The pop-up menu of the personal calendar: one "Book ..." item per absence code, laid out in
@@ -38,12 +38,12 @@ protected:
 
 private:
     QAction* AddBookAction(qint64 code, const QString& description);
-    QToolButton* AddButton(QGridLayout* grid, QAction* action, int index);
-    bool MoveFocus(QToolButton* from, int key);
+    QPushButton* AddButton(QGridLayout* grid, QAction* action, int index);
+    bool MoveFocus(QPushButton* from, int key);
     void FollowCurrentItem(QAction* action);
 
     QList<QAction*> m_bookActions;
-    QList<QToolButton*> m_buttons;
+    QList<QPushButton*> m_buttons;
     QWidgetAction* m_gridAction = nullptr;
     QAction* m_cancelAction = nullptr;
 };
