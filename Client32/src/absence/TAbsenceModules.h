@@ -6,5 +6,7 @@ class TDM;
 class TAbsenceModules
 {
 public:
+    // The forms work on this data module until Unregister.
     static void Register(TDM* dm);
+    static void Unregister();
 };

@@ -4,9 +4,11 @@
 #include "EVersionConflict.h"
 #include "Logging.h"
 #include "StartupState.h"
+#include "TAbsenceModules.h"
 #include "TDM.h"
 #include "TDialogs.h"
 #include "TGlobals.h"
+#include "TLVX_frmEmpBriefDetail.h"
 #include "TLVX_frmWizard_Connection.h"
 #include "TLvxShellServices.h"
 #include "TdmAllImages.h"
@@ -234,14 +236,20 @@ void TLvxStartup::OpenSession()
     CreateMainWindow();
 }
 
-// The one employee brief-detail form comes with the absence screens; its place in the
-// creation order is kept here.
 void TLvxStartup::CreateEmpBriefDetail()
 {
+    m_empBriefDetail = std::make_unique<TLVX_frmEmpBriefDetail>(m_dm.get());
+}
+
+// Module forms of the nodes, on this session's data module.
+void TLvxStartup::RegisterModuleForms()
+{
+    TAbsenceModules::Register(m_dm.get());
 }
 
 void TLvxStartup::CreateMainWindow()
 {
+    RegisterModuleForms();
     m_shellServices = std::make_unique<TLvxShellServices>(*m_tqmb, *m_dm);
     TShellEnvironment environment;
     environment.Permissions = m_shellServices.get();
@@ -354,8 +362,9 @@ void TLvxStartup::Shutdown()
     m_cardDialog.reset();
     m_scheduler.reset();
     DestroyDM_COM();
-    m_dm.reset();
+    // The brief holder's cards show datasets of the data module, so it goes just before it.
     DestroyEmpBriefDetail();
+    m_dm.reset();
     SaveGridStyles();
     m_images.reset();
     m_tqmb.reset();
@@ -368,6 +377,8 @@ void TLvxStartup::DestroyDM_COM()
 
 void TLvxStartup::DestroyEmpBriefDetail()
 {
+    TAbsenceModules::Unregister();
+    m_empBriefDetail.reset();
 }
 
 void TLvxStartup::SaveGridStyles()

@@ -10,6 +10,7 @@
 class QDialog;
 class TDM;
 class TGlobals;
+class TLVX_frmEmpBriefDetail;
 class TLvxShellServices;
 class TdmAllImages;
 class TdmTQMB;
@@ -80,6 +81,7 @@ private:
     void OpenSession();
     void CreateEmpBriefDetail();
     void CreateMainWindow();
+    void RegisterModuleForms();
 
     void Connect();
     bool ChangeConnectionSettings();
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<TdmTQMB> m_tqmb;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<TdmAllImages> m_images;
+    std::unique_ptr<TLVX_frmEmpBriefDetail> m_empBriefDetail;
     std::unique_ptr<TLvxShellServices> m_shellServices;
     std::unique_ptr<TfrmtqShell_Main> m_mainWindow;
     std::unique_ptr<TfrmTQShell_Splash> m_loginDialog;
