@@ -25,6 +25,9 @@ void TDBLookupComboBox::SetListSource(TClientDataSet* list, const QString& keyFi
     if (list) {
         for (auto signal : {&TClientDataSet::viewReset, &TClientDataSet::fieldLayoutChanged})
             m_listConnections.append(connect(list, signal, this, &TDBLookupComboBox::ReloadItems));
+        for (auto signal : {&TClientDataSet::rowsInserted, &TClientDataSet::rowsRemoved})
+            m_listConnections.append(connect(list, signal, this, &TDBLookupComboBox::ReloadItems));
+        m_listConnections.append(connect(list, &TClientDataSet::rowChanged, this, &TDBLookupComboBox::ReloadItems));
     }
     ReloadItems();
 }
