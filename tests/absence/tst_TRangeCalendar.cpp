@@ -157,6 +157,22 @@ private slots:
         QCOMPARE(shown.calendar.LastDay(), March(12));
     }
 
+    void changingTheMonthKeepsTheRangeForAShiftClick()
+    {
+        TShown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.calendar));
+        shown.Click(17);
+        auto* next = shown.calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_nextmonth"));
+        QVERIFY(next);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(shown.calendar.monthShown(), 4);
+        QCOMPARE(shown.calendar.FirstDay(), March(17));
+        QCOMPARE(shown.calendar.LastDay(), March(17));
+        shown.Click(16, Qt::ShiftModifier);
+        QCOMPARE(shown.calendar.FirstDay(), March(17));
+        QCOMPARE(shown.calendar.LastDay(), QDate(2025, 4, 16));
+    }
+
     void rightClickAsksForTheMenuAndKeepsTheRange()
     {
         TShown shown;
@@ -185,6 +201,12 @@ private slots:
         QCOMPARE(pixelNear(16), highlight);
         QCOMPARE(pixelNear(17), highlight);
         QVERIFY(pixelNear(19) != highlight);
+        // The selected day is the last of the range; no other day is marked.
+        shown.calendar.SetRange(March(15), March(15));
+        const QImage single = shown.calendar.grab().toImage();
+        const QRect other = shown.view->visualRect(shown.IndexOf(17));
+        QVERIFY(single.pixelColor(shown.view->viewport()->mapTo(&shown.calendar, other.topLeft() + QPoint(2, 2)))
+                != highlight);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QTextCharFormat>
 
 TRangeCalendar::TRangeCalendar(QWidget* parent)
     : QCalendarWidget(parent)
@@ -14,8 +15,7 @@ TRangeCalendar::TRangeCalendar(QWidget* parent)
 {
     setObjectName(QStringLiteral("Calendar"));
     m_view = findChild<QTableView*>();
-    // Presses outside the day grid (month buttons, year box) start a fresh range when they move
-    // the selection.
+    // Presses outside the day grid (month buttons, year box) move the selected day but not the range.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     connect(this, &QCalendarWidget::selectionChanged, this, [this] { ApplyGesture(selectedDate()); });
@@ -45,7 +45,7 @@ bool TRangeCalendar::eventFilter(QObject* watched, QEvent* event)
     if (inDayGrid && ViewEvent(event))
         return true;
     if (!inDayGrid && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        m_gesture = TGesture::Start;
+        m_gesture = TGesture::Navigate;
     return QCalendarWidget::eventFilter(watched, event);
 }
 
@@ -119,6 +119,8 @@ void TRangeCalendar::ApplyGesture(QDate current)
     case TGesture::Drag:
         SetRangeEnds(m_pressDate.isValid() ? m_pressDate : current, current);
         break;
+    case TGesture::Navigate:
+        break;
     }
 }
 
@@ -148,15 +150,26 @@ QDate TRangeCalendar::DateAt(const QPoint& pos) const
     return m_knownDate.addDays(qint64(cell.row() - m_knownCell.row()) * 7 + cell.column() - m_knownCell.column());
 }
 
+// Every cell is drawn here: the day grid's own selection mark would show the selected day even
+// where it lies outside the range.
 void TRangeCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
 {
-    if (date < m_first || date > m_last) {
-        QCalendarWidget::paintCell(painter, rect, date);
-        return;
-    }
+    const bool inRange = date >= m_first && date <= m_last;
     painter->save();
-    painter->fillRect(rect, palette().brush(QPalette::Highlight));
-    painter->setPen(palette().color(QPalette::HighlightedText));
+    painter->fillRect(rect, palette().brush(inRange ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(inRange ? palette().color(QPalette::HighlightedText) : DayColour(date));
     painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
     painter->restore();
+}
+
+// The colour the calendar's own text formats give the day; days of the other months greyed.
+QColor TRangeCalendar::DayColour(QDate date) const
+{
+    if (date.month() != monthShown() || date.year() != yearShown())
+        return palette().color(QPalette::Disabled, QPalette::Text);
+    const QBrush special = dateTextFormat(date).foreground();
+    if (special.style() != Qt::NoBrush)
+        return special.color();
+    const QBrush weekday = weekdayTextFormat(Qt::DayOfWeek(date.dayOfWeek())).foreground();
+    return weekday.style() != Qt::NoBrush ? weekday.color() : palette().color(QPalette::Text);
 }

@@ -7,8 +7,8 @@
 class QTableView;
 
 // A month calendar on which the user highlights a range of days: a click starts a range, a
-// shift+click, a drag or shift+arrow keys extend it. The whole range is drawn highlighted. A
-// right-click asks for the booking menu (MenuRequested) and leaves the range as it is.
+// shift+click, a drag or shift+arrow keys extend it; changing the month keeps it. Only the range is
+// drawn highlighted. A right-click asks for the booking menu (MenuRequested) and leaves the range.
 // Code that moves the calendar uses SetRange; setSelectedDate alone would follow the last gesture.
 class TRangeCalendar : public QCalendarWidget
 {
@@ -31,14 +31,16 @@ protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
 
 private:
-    // How the next change of the selected day is meant.
-    enum class TGesture { Start, Extend, Drag };
+    // How the next change of the selected day is meant. Navigate: the month or year was changed
+    // outside the day grid; the range stays, so that a shift+click can extend it across months.
+    enum class TGesture { Start, Extend, Drag, Navigate };
 
     bool ViewEvent(QEvent* event);
     bool MouseEvent(QMouseEvent* mouse);
     void ApplyGesture(QDate current);
     void SetRangeEnds(QDate anchor, QDate current);
     QDate DateAt(const QPoint& pos) const;
+    QColor DayColour(QDate date) const;
 
     QTableView* m_view = nullptr;
     QDate m_anchor;
