@@ -1,3 +1,4 @@
+#include "TLVX_frmRecord_Absence.h"
 #include "TLvxStartup.h"
 #include "TMemIniFile.h"
 #include "TModalDriver.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,9 +21,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString kManagerPassword = u"Demo-Manager-Pw1"_s;
+}
+
 // What lvx shows on the screen, started as the program starts it (the application object of
 // lvx, no arguments) against a demonstration database: the login dialog, then the main window
-// with its navigation tree. Both are saved as PNG files in the build folder for a reviewer.
+// with its navigation tree, and the demo manager's "Record Absence". All are saved as PNG files
+// in the build folder for a reviewer.
 class TestLvxScreens : public QObject
 {
     Q_OBJECT
@@ -28,10 +36,15 @@ class TestLvxScreens : public QObject
 private slots:
     void initTestCase();
     void loginDialogThenMainWindow();
+    void managerOpensRecordAbsence();
 
 private:
     static QString ScreenshotFile(const QString& name);
+    static int NodeNamed(const TfrmtqShell_Main& main, const QString& name);
+    // Start-up logged in through the login dialog of lvx with this account.
+    std::unique_ptr<TLvxStartup> LogIn(const QString& user, const QString& password, QImage* loginShot = nullptr);
 
+    QTemporaryDir m_folder;
     TTestServer m_server;
 };
 
@@ -40,6 +53,7 @@ void TestLvxScreens::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     TTestServer::TOptions options;
     options.demo = true;
+    options.initArgs = {u"--demo-password-manager"_s, kManagerPassword};
     QVERIFY2(m_server.start(options), qPrintable(m_server.errorString()));
     QVERIFY(QDir().mkpath(QStringLiteral(LVX_SCREENSHOT_DIR)));
 }
@@ -49,34 +63,51 @@ QString TestLvxScreens::ScreenshotFile(const QString& name)
     return QDir(QStringLiteral(LVX_SCREENSHOT_DIR)).filePath(name);
 }
 
-void TestLvxScreens::loginDialogThenMainWindow()
+std::unique_ptr<TLvxStartup> TestLvxScreens::LogIn(const QString& user, const QString& password, QImage* loginShot)
 {
-    QTemporaryDir folder;
-    TMemIniFile ini(folder.filePath(u"tqLVX.ini"_s));
+    TMemIniFile ini(m_folder.filePath(u"tqLVX.ini"_s));
     ini.WriteString(u"Socket_Configuration"_s, u"tqRididuvaServerAddress"_s,
                     u"%1:%2"_s.arg(m_server.host()).arg(m_server.port()));
     ini.WriteString(u"Rididuva"_s, u"ALIAS"_s, u"LVX"_s);
     ini.WriteString(u"Rididuva"_s, u"TEST"_s, u"TEST"_s);
     ini.WriteBool(u"Wizards"_s, u"Wizard_First_Use_LVX"_s, false);
-    QVERIFY(ini.UpdateFile());
-    // Message boxes (the module forms that do not exist yet) are answered, not shown.
-    TScriptedDialogs dialogs;
-
-    QImage loginShot;
+    if (!ini.UpdateFile())
+        return nullptr;
     TModalDriver driver;
     driver.Expect<TfrmTQShell_Splash>([&](TfrmTQShell_Splash* dialog) {
-        loginShot = dialog->grab().toImage();
-        dialog->edUserID()->setText(TTestServer::adminUser());
-        dialog->edPassword()->setText(TTestServer::adminPassword());
+        if (loginShot)
+            *loginShot = dialog->grab().toImage();
+        dialog->edUserID()->setText(user);
+        dialog->edPassword()->setText(password);
         dialog->btnOK()->click();
     });
-    TLvxStartup startup({}, folder.path());
-    QVERIFY(startup.Start());
-    QCOMPARE(driver.Seen(), QStringList{u"TfrmTQShell_Splash"_s});
+    auto startup = std::make_unique<TLvxStartup>(QStringList(), m_folder.path());
+    if (!startup->Start() || driver.Seen() != QStringList{u"TfrmTQShell_Splash"_s})
+        return nullptr;
+    return startup;
+}
+
+int TestLvxScreens::NodeNamed(const TfrmtqShell_Main& main, const QString& name)
+{
+    const TNodeTreeModel& nodes = *main.Nodes();
+    for (int i = 0; i < nodes.NodeCount(); ++i) {
+        if (nodes.NodeAt(i).NodeName == name)
+            return nodes.NodeAt(i).UniqueID;
+    }
+    return 0;
+}
+
+void TestLvxScreens::loginDialogThenMainWindow()
+{
+    // Message boxes (the module forms that do not exist yet) are answered, not shown.
+    TScriptedDialogs dialogs;
+    QImage loginShot;
+    const std::unique_ptr<TLvxStartup> startup = LogIn(TTestServer::adminUser(), TTestServer::adminPassword(), &loginShot);
+    QVERIFY(startup);
     QVERIFY(!loginShot.isNull());
     QVERIFY(loginShot.save(ScreenshotFile(u"lvx_login.png"_s)));
 
-    TfrmtqShell_Main* main = startup.MainWindow();
+    TfrmtqShell_Main* main = startup->MainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QTRY_VERIFY(main->HighestOpened() > 0);  // the first node has been activated
     main->TreeView()->expandAll();
@@ -84,7 +115,32 @@ void TestLvxScreens::loginDialogThenMainWindow()
     const QImage mainShot = main->grab().toImage();
     QVERIFY(mainShot.save(ScreenshotFile(u"lvx_main.png"_s)));
     qInfo("Screenshots: %s", qPrintable(QDir::toNativeSeparators(QStringLiteral(LVX_SCREENSHOT_DIR))));
-    startup.Shutdown();
+    startup->Shutdown();
+}
+
+// The road of a manager's day: log in, open "Record Absence" from the tree, read the first
+// employee's detail from the demo organisation.
+void TestLvxScreens::managerOpensRecordAbsence()
+{
+    TScriptedDialogs dialogs;
+    const std::unique_ptr<TLvxStartup> startup = LogIn(u"manager"_s, kManagerPassword);
+    QVERIFY(startup);
+    TfrmtqShell_Main* main = startup->MainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QTRY_VERIFY(main->HighestOpened() > 0);
+    main->resize(1400, 860);
+    const int node = NodeNamed(*main, u"Record Absence"_s);
+    QVERIFY2(node > 0, "the manager sees no Record Absence node");
+    QVERIFY(main->SelectNode(node));
+    QTRY_VERIFY(qobject_cast<TLVX_frmRecord_Absence*>(main->Module(node)));
+    auto* module = qobject_cast<TLVX_frmRecord_Absence*>(main->Module(node));
+    QTRY_VERIFY_WITH_TIMEOUT(module->Summary() != nullptr, 20000);
+    QVERIFY(module->isVisible());
+    const auto* employees = module->findChild<QTableView*>(u"cxEmployee_List_TV"_s);
+    QVERIFY(employees);
+    QVERIFY(employees->model()->rowCount() > 1);
+    QVERIFY(main->grab().toImage().save(ScreenshotFile(u"lvx_manager_record_absence.png"_s)));
+    startup->Shutdown();
 }
 
 int main(int argc, char** argv)

@@ -108,6 +108,7 @@ bool TTestServer::start(const TOptions& options)
                      adminPassword()};
     if (options.demo)
         init.append(u"--demo"_s);
+    init.append(options.initArgs);
     return runTool(init) && launch();
 }
 

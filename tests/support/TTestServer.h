@@ -25,6 +25,7 @@ class TTestServer
 public:
     struct TOptions {
         bool demo = false;
+        QStringList initArgs;  // appended to the --init command line (demo passwords)
         QStringList extraArgs; // appended to the serving command line
     };
 
