@@ -53,13 +53,18 @@ QStringList TBench::EmployeeRows(int count)
     return sql;
 }
 
-std::unique_ptr<TdmTQMB> TBench::LogOnAsAdmin(const TTestServer& server)
+std::unique_ptr<TdmTQMB> TBench::LogOn(const TTestServer& server, const QString& user, const QString& password)
 {
     auto tqmb = std::make_unique<TdmTQMB>(TdmTQMB::TTransport::Socket,
                                           u"%1:%2"_s.arg(server.host()).arg(server.port()), TTestServer::application());
-    if (!tqmb->Login(TTestServer::application(), TTestServer::adminUser(), TTestServer::adminPassword()))
-        throw std::runtime_error("the server refused the administrator");
+    if (!tqmb->Login(TTestServer::application(), user, password))
+        throw std::runtime_error("the server refused the user");
     return tqmb;
+}
+
+std::unique_ptr<TdmTQMB> TBench::LogOnAsAdmin(const TTestServer& server)
+{
+    return LogOn(server, TTestServer::adminUser(), TTestServer::adminPassword());
 }
 
 QList<double> TBench::TimeSqliteShell(const TTestServer& server, const QString& query, int runs, QString& error)

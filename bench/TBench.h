@@ -23,7 +23,9 @@ public:
     // One transaction inserting count employees (keys from 100001), spread over 12 departments,
     // 7 locations and 977 surnames.
     static QStringList EmployeeRows(int count);
-    // The connection module logged on as the test server's administrator; throws when refused.
+    // The connection module logged on as the user (or the test server's administrator); throws
+    // when refused.
+    static std::unique_ptr<TdmTQMB> LogOn(const TTestServer& server, const QString& user, const QString& password);
     static std::unique_ptr<TdmTQMB> LogOnAsAdmin(const TTestServer& server);
     // Times of the sqlite3 shell running the query on the server's database file; an empty list
     // and the error when the shell fails.
