@@ -1,5 +1,7 @@
 #include "TRangeCalendar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -184,6 +186,19 @@ private slots:
         QCOMPARE(menu.at(0).at(0).toPoint(), shown.view->viewport()->mapToGlobal(shown.CellOf(20)));
         QCOMPARE(shown.calendar.FirstDay(), March(15));
         QCOMPARE(shown.calendar.LastDay(), March(17));
+    }
+
+    void menuKeyOpensTheMenuAtTheSelectedDay()
+    {
+        TShown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.calendar));
+        shown.calendar.SetRange(March(15), March(18));
+        QSignalSpy menu(&shown.calendar, &TRangeCalendar::MenuRequested);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QApplication::sendEvent(shown.view->viewport(), &event);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(menu.at(0).at(0).toPoint(), shown.view->viewport()->mapToGlobal(shown.CellOf(18)));
+        QCOMPARE(shown.calendar.FirstDay(), March(15));
     }
 
     void rangeIsDrawnHighlighted()

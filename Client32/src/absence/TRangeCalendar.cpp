@@ -60,10 +60,11 @@ bool TRangeCalendar::ViewEvent(QEvent* event)
     case QEvent::MouseButtonRelease:
         return MouseEvent(static_cast<QMouseEvent*>(event));
     case QEvent::ContextMenu: {
-        auto* menu = static_cast<QContextMenuEvent*>(event);
-        // The mouse has already asked through its press.
-        if (menu->reason() != QContextMenuEvent::Mouse)
-            emit MenuRequested(menu->globalPos());
+        // The mouse has already asked through its press; the menu key opens it at the selected day.
+        if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Mouse) {
+            const QRect cell = m_view->visualRect(m_view->currentIndex());
+            emit MenuRequested(m_view->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
+        }
         return true;
     }
     case QEvent::KeyPress:
