@@ -3,6 +3,7 @@ set(lvx_data_module_sources
     TOpenDef.h
     TGroupTree.cpp TGroupTree.h
     TAuditText.cpp TAuditText.h
+    TAuditEntry.cpp TAuditEntry.h
     TSettingsSecrets.cpp TSettingsSecrets.h
     TDM.h TDM.cpp TDMLists.cpp TDMYears.cpp TDMSession.cpp)
 target_sources(lvx_data PRIVATE ${lvx_data_module_sources})

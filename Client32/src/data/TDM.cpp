@@ -4,7 +4,7 @@
 #include "ELvxError.h"
 #include "Logging.h"
 #include "StartupState.h"
-#include "TAuditText.h"
+#include "TAuditEntry.h"
 #include "ShowUpdateErrorDialog.h"
 #include "TClientDataSet.h"
 #include "TDataSource.h"
@@ -414,11 +414,16 @@ int TDM::Audit_ApplyUpdates(TClientDataSet* dataSet, int maxErrors, const QStrin
         return 0;
     TtqStopWatch watch;
     watch.Start();
-    const qint64 incident = m_tqmb->GenerateUniqueID(kAuditGenerator, 1).toLongLong();
+    const QList<TAuditEntry> entries = TAuditEntry::FromDelta(*dataSet, description);
+    // The incident number and every row's key in one block of the generator: one round trip.
+    const qint64 last = m_tqmb->GenerateUniqueID(kAuditGenerator, int(entries.size()) + 1).toLongLong();
+    const qint64 incident = last - entries.size();
     const double serverNow = Get_DatabaseDateTime();
     if (!cDS_Audit->Active())
         OpenAudit();
-    AddAuditRows(dataSet, description, incident, serverNow);
+    qint64 key = incident;
+    for (const TAuditEntry& entry : entries)
+        AppendAuditRow(entry, ++key, incident, dataSet->objectName(), serverNow);
     // The trail goes first: a change the server refuses still leaves its audit rows.
     cDS_Audit->ApplyUpdates(0);
     dataSet->OnReconcileError = [this](TClientDataSet* ds, TReconcileError& error) {
@@ -429,47 +434,26 @@ int TDM::Audit_ApplyUpdates(TClientDataSet* dataSet, int maxErrors, const QStrin
     return errors;
 }
 
-void TDM::AddAuditRows(TClientDataSet* dataSet, const QString& description, qint64 incident, double serverNow)
-{
-    const TDeltaPacket delta = dataSet->Delta();
-    const QString suffix = description.isEmpty() ? QString() : u" - "_s + description;
-    for (const TDeltaRow& row : delta.rows) {
-        if (row.kind == TDeltaRow::Delete) {
-            AppendAuditRow(u"Delete"_s, u"Delete"_s + suffix, dataSet->objectName(), incident, serverNow);
-            cDS_Audit->Post();
-            continue;
-        }
-        const bool inserted = row.kind == TDeltaRow::Insert;
-        for (qsizetype i = 0; i < delta.fields.size(); ++i) {
-            const TField* field = dataSet->FindField(delta.fields[i].name);
-            const QVariant value = row.newValues.value(i);
-            // An insert records what it set; a modification every changed field, a cleared one too.
-            const bool recorded = inserted ? value.isValid() && !value.isNull() : row.changed.value(i);
-            if (!field || field->FieldKind() != fkData || !recorded)
-                continue;
-            AppendAuditRow(inserted ? u"Inserted"_s : u"Modified"_s, (inserted ? u"Insert"_s : u"Modify"_s) + suffix,
-                           dataSet->objectName(), incident, serverNow);
-            cDS_Audit->FieldByName(u"ACOL_NAME"_s)->setValue(field->FieldName());
-            cDS_Audit->FieldByName(u"ANEW_VALUE"_s)->setValue(TAuditText::ValueText(field, value));
-            if (!inserted)
-                cDS_Audit->FieldByName(u"AOLD_VALUE"_s)->setValue(TAuditText::ValueText(field, row.oldValues.value(i)));
-            cDS_Audit->Post();
-        }
-    }
-}
-
-void TDM::AppendAuditRow(const QString& action, const QString& description, const QString& source, qint64 incident,
+void TDM::AppendAuditRow(const TAuditEntry& entry, qint64 key, qint64 incident, const QString& source,
                          double serverNow)
 {
-    NewRecord(cDS_Audit, u"AUDITID"_s, kAuditGenerator);
+    cDS_Audit->Append();
+    cDS_Audit->FieldByName(u"AUDITID"_s)->setValue(key);
     const double day = DateFunctions::WholeDay(serverNow);
     cDS_Audit->FieldByName(u"ADATE"_s)->setValue(day);
     cDS_Audit->FieldByName(u"ATIME"_s)->setValue(serverNow - day);
     cDS_Audit->FieldByName(u"AUSER"_s)->setValue(m_sessionFullName);
-    cDS_Audit->FieldByName(u"AACTION"_s)->setValue(action);
+    cDS_Audit->FieldByName(u"AACTION"_s)->setValue(entry.Action);
     cDS_Audit->FieldByName(u"AINCIDENT"_s)->setValue(incident);
-    cDS_Audit->FieldByName(u"ADESC"_s)->setValue(description);
+    cDS_Audit->FieldByName(u"ADESC"_s)->setValue(entry.Description);
     cDS_Audit->FieldByName(u"ASOURCE"_s)->setValue(source);
+    if (!entry.Column.isEmpty()) {
+        cDS_Audit->FieldByName(u"ACOL_NAME"_s)->setValue(entry.Column);
+        cDS_Audit->FieldByName(u"ANEW_VALUE"_s)->setValue(entry.NewValue);
+    }
+    if (entry.HasOldValue)
+        cDS_Audit->FieldByName(u"AOLD_VALUE"_s)->setValue(entry.OldValue);
+    cDS_Audit->Post();
 }
 
 TReconcileAction TDM::ClientDataSetReconcileError(TClientDataSet* dataSet, TReconcileError& error)

@@ -11,6 +11,7 @@
 #include <utility>
 
 class TClientDataSet;
+struct TAuditEntry;
 class TParam;
 class TDataSource;
 class TMemIniFile;
@@ -250,9 +251,7 @@ private:
     using TTempDataSet = std::unique_ptr<TClientDataSet, TTempDeleter>;
     TTempDataSet OpenTemp(const TOpenDef& openDef, const TParamValues& params = {});
 
-    void AddAuditRows(TClientDataSet* dataSet, const QString& description, qint64 incident, double serverNow);
-    void AppendAuditRow(const QString& action, const QString& description, const QString& source, qint64 incident,
-                        double serverNow);
+    void AppendAuditRow(const TAuditEntry& entry, qint64 key, qint64 incident, const QString& source, double serverNow);
 
     TTempDataSet OpenSetupRow(const QString& name, bool forUpdate);
     int SetupInteger(const QString& name);
