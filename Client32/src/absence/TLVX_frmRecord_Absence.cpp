@@ -164,11 +164,19 @@ QWidget* TLVX_frmRecord_Absence::CreateEmployeeArea()
     m_employeeView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_employeeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_employeeView->verticalHeader()->hide();
+    // Compact fixed rows: thousands of employees scroll quickly and no row is measured.
+    m_employeeView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_employeeView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_employeeView->setAlternatingRowColors(true);
     m_employeeView->horizontalHeader()->setStretchLastSection(true);
+    const int numberWidth = fontMetrics().horizontalAdvance(u"Employee Number"_s) + 16;
+    m_employeeView->horizontalHeader()->setDefaultSectionSize(fontMetrics().horizontalAdvance(u"M"_s) * 9);
+    m_employeeView->setMinimumWidth(numberWidth + fontMetrics().horizontalAdvance(u"M"_s) * 14);
     connect(m_employeeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TLVX_frmRecord_Absence::EmployeeFocused);
-    connect(m_employeeModel, &QAbstractItemModel::modelReset, this, [this] {
+    connect(m_employeeModel, &QAbstractItemModel::modelReset, this, [this, numberWidth] {
         m_employeeView->setColumnHidden(3, true);
+        m_employeeView->setColumnWidth(0, numberWidth);
     });
     return m_employeeView;
 }
