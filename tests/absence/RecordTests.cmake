@@ -5,3 +5,7 @@ if(TARGET lvx_absence)
     target_compile_definitions(tst_TLVX_frmRecord_Absence PRIVATE
                                LVX_ABSENCE_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 endif()
+if(TARGET lvx_absence)
+    lvx_add_test(tst_TAbsenceGridDelegate SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TAbsenceGridDelegate.cpp
+                 LIBS lvx_absence WIDGET)
+endif()

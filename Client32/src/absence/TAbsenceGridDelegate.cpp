@@ -52,7 +52,9 @@ QWidget* TAbsenceGridDelegate::createEditor(QWidget* parent, const QStyleOptionV
     case TAbsenceGroupModel::colHours: {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(u"editHours"_s);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{1,4}(:[0-5]?\\d?)?"_s), edit));
+        // The mask's "HH : MM" as well as "H:MM" and whole hours ("8"), which the text check normalises.
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(u"\\d{1,4}( ?: ?[0-5]?\\d?)?"_s), edit));
         return edit;
     }
     case TAbsenceGroupModel::colStart:

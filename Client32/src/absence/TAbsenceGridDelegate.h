@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QPointer>
-
 #include "TClientDataSet.h"
-#include <QStyledItemDelegate>
 
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 // Cell editors of the absence views: the absence code and the period picked by description, the
 // minutes in a spin box from 1 to 500000, the hours as "H:MM" text and the dates with a calendar.
