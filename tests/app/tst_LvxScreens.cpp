@@ -1,4 +1,6 @@
+#include "TDaySerial.h"
 #include "TLVX_frmRecord_Absence.h"
+#include "TLeaveFixture.h"
 #include "TLvxStartup.h"
 #include "TMemIniFile.h"
 #include "TModalDriver.h"
@@ -23,6 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kManagerPassword = u"Demo-Manager-Pw1"_s;
+const QString kSupervisorPassword = u"Demo-Supervisor-Pw1"_s;
 }
 
 // What lvx shows on the screen, started as the program starts it (the application object of
@@ -37,10 +40,13 @@ private slots:
     void initTestCase();
     void loginDialogThenMainWindow();
     void managerOpensRecordAbsence();
+    void supervisorSeesHisBranchOnly();
 
 private:
     static QString ScreenshotFile(const QString& name);
     static int NodeNamed(const TfrmtqShell_Main& main, const QString& name);
+    // "Record Absence" opened from the tree, its first detail shown.
+    static TLVX_frmRecord_Absence* OpenRecordAbsence(TfrmtqShell_Main& main);
     // Start-up logged in through the login dialog of lvx with this account.
     std::unique_ptr<TLvxStartup> LogIn(const QString& user, const QString& password, QImage* loginShot = nullptr);
 
@@ -53,7 +59,8 @@ void TestLvxScreens::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     TTestServer::TOptions options;
     options.demo = true;
-    options.initArgs = {u"--demo-password-manager"_s, kManagerPassword};
+    options.initArgs = {u"--demo-password-manager"_s, kManagerPassword, u"--demo-password-supervisor"_s,
+                        kSupervisorPassword};
     QVERIFY2(m_server.start(options), qPrintable(m_server.errorString()));
     QVERIFY(QDir().mkpath(QStringLiteral(LVX_SCREENSHOT_DIR)));
 }
@@ -118,6 +125,20 @@ void TestLvxScreens::loginDialogThenMainWindow()
     startup->Shutdown();
 }
 
+TLVX_frmRecord_Absence* TestLvxScreens::OpenRecordAbsence(TfrmtqShell_Main& main)
+{
+    if (!QTest::qWaitForWindowExposed(&main) || !QTest::qWaitFor([&] { return main.HighestOpened() > 0; }))
+        return nullptr;
+    main.resize(1400, 860);
+    const int node = NodeNamed(main, u"Record Absence"_s);
+    if (node <= 0 || !main.SelectNode(node))
+        return nullptr;
+    const auto module = [&] { return qobject_cast<TLVX_frmRecord_Absence*>(main.Module(node)); };
+    if (!QTest::qWaitFor([&] { return module() && module()->Summary(); }, 20000))
+        return nullptr;
+    return module();
+}
+
 // The road of a manager's day: log in, open "Record Absence" from the tree, read the first
 // employee's detail from the demo organisation.
 void TestLvxScreens::managerOpensRecordAbsence()
@@ -125,21 +146,39 @@ void TestLvxScreens::managerOpensRecordAbsence()
     TScriptedDialogs dialogs;
     const std::unique_ptr<TLvxStartup> startup = LogIn(u"manager"_s, kManagerPassword);
     QVERIFY(startup);
-    TfrmtqShell_Main* main = startup->MainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
-    QTRY_VERIFY(main->HighestOpened() > 0);
-    main->resize(1400, 860);
-    const int node = NodeNamed(*main, u"Record Absence"_s);
-    QVERIFY2(node > 0, "the manager sees no Record Absence node");
-    QVERIFY(main->SelectNode(node));
-    QTRY_VERIFY(qobject_cast<TLVX_frmRecord_Absence*>(main->Module(node)));
-    auto* module = qobject_cast<TLVX_frmRecord_Absence*>(main->Module(node));
-    QTRY_VERIFY_WITH_TIMEOUT(module->Summary() != nullptr, 20000);
+    const TLVX_frmRecord_Absence* module = OpenRecordAbsence(*startup->MainWindow());
+    QVERIFY2(module, "Record Absence did not open for the manager");
     QVERIFY(module->isVisible());
     const auto* employees = module->findChild<QTableView*>(u"cxEmployee_List_TV"_s);
     QVERIFY(employees);
     QVERIFY(employees->model()->rowCount() > 1);
-    QVERIFY(main->grab().toImage().save(ScreenshotFile(u"lvx_manager_record_absence.png"_s)));
+    QVERIFY(startup->MainWindow()->grab().toImage().save(ScreenshotFile(u"lvx_manager_record_absence.png"_s)));
+    startup->Shutdown();
+}
+
+// Without the parameter permission the list holds the employees of the groups the user
+// supervises, with their sub-groups, and nobody else.
+void TestLvxScreens::supervisorSeesHisBranchOnly()
+{
+    TScriptedDialogs dialogs;
+    const std::unique_ptr<TLvxStartup> startup = LogIn(u"supervisor"_s, kSupervisorPassword);
+    QVERIFY(startup);
+    const TLVX_frmRecord_Absence* module = OpenRecordAbsence(*startup->MainWindow());
+    QVERIFY2(module, "Record Absence did not open for the supervisor");
+    const QAbstractItemModel* shown = module->findChild<QTableView*>(u"cxEmployee_List_TV"_s)->model();
+    QStringList listed;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        listed.append(shown->index(row, 0).data().toString());
+
+    TLeaveFixture rows(*startup->dmTQMB());
+    QStringList branch;
+    for (const QVariantList& row : rows.Select(
+             u"select e.EMP_NUM from LVX_EMPLOYEE e join LVX_SECGRP g on g.GROUP_ID = e.GROUP_ID "
+             "where g.DESCRIPT in ('Operations', 'Field Team') and (e.END_DATE is null or e.END_DATE >= %1) "
+             "order by e.EMP_NUM"_s.arg(TDaySerial::fromDate(QDate::currentDate()))))
+        branch.append(row.value(0).toString());
+    QVERIFY(!branch.isEmpty());
+    QCOMPARE(listed, branch);
     startup->Shutdown();
 }
 
