@@ -56,20 +56,52 @@ TDM::TParamValues periodParams(qint64 empHid, double start, double end)
 
 // ---- loading the rows -----------------------------------------------------------------------
 
+namespace {
+// What an entitlement needs, and the first part of what a balance needs: the grade's versions,
+// their service steps and the employee's entitlements, opened in the caller's pipeline.
+class TEntitlementSources
+{
+public:
+    explicit TEntitlementSources(TDM& dm)
+        : m_grades(dm, u"cDS_Balance_Grades"_s)
+        , m_service(dm, u"cDS_Balance_ServiceYears"_s)
+        , m_entitlements(dm, u"cDS_Balance_Entitlements"_s)
+    {
+    }
+
+    void Add(TPipelinedOpen& open, qint64 empHid, qint64 gradeCode)
+    {
+        const TDM::TParamValues grade{{u"GRADE_CODE"_s, qlonglong(gradeCode)}};
+        open.Add(m_grades.get(), {.operation = u"cDS_Balance_Grades"_s, .statement = kGradeVersions}, grade);
+        open.Add(m_service.get(), {.operation = u"cDS_Balance_ServiceYears"_s, .statement = kVersionServiceSteps},
+                 grade);
+        open.Add(m_entitlements.get(),
+                 {.operation = u"cDS_Balance_Entitlements"_s, .statement = kEmployeeEntitlements},
+                 employeeParam(empHid));
+    }
+
+    void ReadInto(TBalanceData& data) const
+    {
+        data.grades = BalanceRowIO::ReadGrades(*m_grades);
+        data.serviceSteps = BalanceRowIO::ReadServiceSteps(*m_service);
+        data.entitlements = BalanceRowIO::ReadEntitlements(*m_entitlements);
+    }
+
+private:
+    TTempDataSet m_grades;
+    TTempDataSet m_service;
+    TTempDataSet m_entitlements;
+};
+}
+
 TBalanceData TDMAbsence::LoadBalanceData(qint64 empHid, qint64 gradeCode, bool companyYears,
                                          TTempDataSet& closedYears)
 {
-    TTempDataSet grades(*m_dm, u"cDS_Balance_Grades"_s);
-    TTempDataSet service(*m_dm, u"cDS_Balance_ServiceYears"_s);
-    TTempDataSet entitlements(*m_dm, u"cDS_Balance_Entitlements"_s);
+    TEntitlementSources entitlement(*m_dm);
     TTempDataSet years(*m_dm, u"cDS_Balance_Years"_s);
     TTempDataSet absences(*m_dm, u"cDS_TRANSACT_Calculate_ABS"_s);
-    const TDM::TParamValues grade{{u"GRADE_CODE"_s, qlonglong(gradeCode)}};
     TPipelinedOpen open(*m_dm);
-    open.Add(grades.get(), {.operation = u"cDS_Balance_Grades"_s, .statement = kGradeVersions}, grade);
-    open.Add(service.get(), {.operation = u"cDS_Balance_ServiceYears"_s, .statement = kVersionServiceSteps}, grade);
-    open.Add(entitlements.get(), {.operation = u"cDS_Balance_Entitlements"_s, .statement = kEmployeeEntitlements},
-             employeeParam(empHid));
+    entitlement.Add(open, empHid, gradeCode);
     if (companyYears)
         open.Add(years.get(), {.operation = u"cDS_Balance_Years"_s, .statement = u"select * from LVX_YEARS"_s});
     open.Add(absences.get(), {.operation = u"cDS_TRANSACT_Calculate_ABS"_s, .statement = kBalanceAbsences},
@@ -80,9 +112,7 @@ TBalanceData TDMAbsence::LoadBalanceData(qint64 empHid, qint64 gradeCode, bool c
              employeeParam(empHid));
     open.Open();
     TBalanceData data;
-    data.grades = BalanceRowIO::ReadGrades(*grades);
-    data.serviceSteps = BalanceRowIO::ReadServiceSteps(*service);
-    data.entitlements = BalanceRowIO::ReadEntitlements(*entitlements);
+    entitlement.ReadInto(data);
     if (companyYears)
         data.years = BalanceRowIO::ReadYears(*years);
     data.absences = BalanceRowIO::ReadAbsences(*absences);
@@ -92,20 +122,12 @@ TBalanceData TDMAbsence::LoadBalanceData(qint64 empHid, qint64 gradeCode, bool c
 
 TBalanceData TDMAbsence::LoadEntitlementData(qint64 empHid, qint64 gradeCode)
 {
-    TTempDataSet grades(*m_dm, u"cDS_Balance_Grades"_s);
-    TTempDataSet service(*m_dm, u"cDS_Balance_ServiceYears"_s);
-    TTempDataSet entitlements(*m_dm, u"cDS_Balance_Entitlements"_s);
-    const TDM::TParamValues grade{{u"GRADE_CODE"_s, qlonglong(gradeCode)}};
+    TEntitlementSources entitlement(*m_dm);
     TPipelinedOpen open(*m_dm);
-    open.Add(grades.get(), {.operation = u"cDS_Balance_Grades"_s, .statement = kGradeVersions}, grade);
-    open.Add(service.get(), {.operation = u"cDS_Balance_ServiceYears"_s, .statement = kVersionServiceSteps}, grade);
-    open.Add(entitlements.get(), {.operation = u"cDS_Balance_Entitlements"_s, .statement = kEmployeeEntitlements},
-             employeeParam(empHid));
+    entitlement.Add(open, empHid, gradeCode);
     open.Open();
     TBalanceData data;
-    data.grades = BalanceRowIO::ReadGrades(*grades);
-    data.serviceSteps = BalanceRowIO::ReadServiceSteps(*service);
-    data.entitlements = BalanceRowIO::ReadEntitlements(*entitlements);
+    entitlement.ReadInto(data);
     return data;
 }
 
