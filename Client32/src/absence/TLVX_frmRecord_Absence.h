@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -144,6 +145,9 @@ private:
     void DeleteFocused();
     void FocusCell(int sourceRow, int column);
     double YearStart() const;
+    // Whether only working days count for the absence code (WORKDAYS); none for an unknown code.
+    std::optional<bool> WorkingDaysOnly(const QVariant& code) const;
+    std::optional<qint64> EmployeeLocation() const;
     QTreeView* ActiveView() const;
     void Run(void (TLVX_frmRecord_Absence::*command)());
 

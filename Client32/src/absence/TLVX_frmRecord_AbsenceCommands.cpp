@@ -277,14 +277,12 @@ void TLVX_frmRecord_Absence::Calculate_Days()
                                     end->AsString(), period.toString()}.join(u'|');
     if (key == m_calculatedKey && !absences->FieldByName(u"DURATION"_s)->IsNull())
         return;
-    const QVariant workDays = m_dm->cDS_TRANSCOD->Lookup(u"TRANS_CODE"_s, code, u"WORKDAYS"_s);
-    if (!workDays.isValid())
+    const std::optional<bool> workingDays = WorkingDaysOnly(code);
+    if (!workingDays)
         return;
     const double ratio = IsEmpty(period) ? 0 : m_absence->Get_Period_Ratio(period.toLongLong());
-    const std::optional<qint64> location = m_employee.locCode < 0 ? std::nullopt : std::optional(m_employee.locCode);
-    const double days = m_absence->Get_Duration_Days(m_employee.empHid, m_employee.gradeCode, ratio,
-                                                     workDays.toString() == u"T"_s, end->AsFloat(), start->AsFloat(),
-                                                     location);
+    const double days = m_absence->Get_Duration_Days(m_employee.empHid, m_employee.gradeCode, ratio, *workingDays,
+                                                     end->AsFloat(), start->AsFloat(), EmployeeLocation());
     m_calculatedKey = key;
     TField* duration = absences->FieldByName(u"DURATION"_s);
     if (days < 0 || (!duration->IsNull() && duration->AsFloat() == days))
@@ -305,13 +303,11 @@ void TLVX_frmRecord_Absence::Calculate_Hours()
     const QVariant code = absences->FieldByName(u"TRANS_CODE"_s)->Value();
     if (start->IsNull() || end->IsNull() || !absences->FieldByName(u"HOURS"_s)->IsNull() || IsEmpty(code))
         return;
-    const QVariant workDays = m_dm->cDS_TRANSCOD->Lookup(u"TRANS_CODE"_s, code, u"WORKDAYS"_s);
-    if (!workDays.isValid())
+    const std::optional<bool> workingDays = WorkingDaysOnly(code);
+    if (!workingDays)
         return;
-    const std::optional<qint64> location = m_employee.locCode < 0 ? std::nullopt : std::optional(m_employee.locCode);
-    const qint64 minutes = m_absence->Get_Duration_Hours(m_employee.empHid, m_employee.gradeCode, 1,
-                                                         workDays.toString() == u"T"_s, end->AsFloat(),
-                                                         start->AsFloat(), location);
+    const qint64 minutes = m_absence->Get_Duration_Hours(m_employee.empHid, m_employee.gradeCode, 1, *workingDays,
+                                                         end->AsFloat(), start->AsFloat(), EmployeeLocation());
     if (minutes < 0)
         return;
     if (absences->State() == dsBrowse)
@@ -319,6 +315,19 @@ void TLVX_frmRecord_Absence::Calculate_Hours()
     absences->FieldByName(u"HOURS"_s)->setValue(qlonglong(minutes));
     absences->FieldByName(u"HRS_VIEW"_s)->setValue(THoursText::FromMinutes(minutes));
     absences->Post();
+}
+
+std::optional<bool> TLVX_frmRecord_Absence::WorkingDaysOnly(const QVariant& code) const
+{
+    const QVariant workDays = m_dm->cDS_TRANSCOD->Lookup(u"TRANS_CODE"_s, code, u"WORKDAYS"_s);
+    if (!workDays.isValid())
+        return std::nullopt;
+    return workDays.toString() == u"T"_s;
+}
+
+std::optional<qint64> TLVX_frmRecord_Absence::EmployeeLocation() const
+{
+    return m_employee.locCode < 0 ? std::nullopt : std::optional(m_employee.locCode);
 }
 
 void TLVX_frmRecord_Absence::act_HRS_MIN()
