@@ -85,3 +85,15 @@ QList<double> TBench::TimeSqliteShell(const TTestServer& server, const QString& 
     }
     return times;
 }
+
+void TBench::PrintAgainstShell(const QString& heading, const char* way, const char* ratio, const QList<double>& ms,
+                               const QList<double>& shellMs, const char* tripsCaption, qint64 trips)
+{
+    const double measured = Median(ms);
+    const double shell = Median(shellMs);
+    std::printf("%s\n", qPrintable(heading));
+    std::printf("  %-21s %8.1f ms\n", way, measured);
+    std::printf("  sqlite3 shell:        %8.1f ms\n", shell);
+    std::printf("  ratio %s/sqlite3: %.2f\n", ratio, measured / shell);
+    std::printf("  %s: %lld\n", tripsCaption, static_cast<long long>(trips));
+}

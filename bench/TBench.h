@@ -30,4 +30,8 @@ public:
     // Times of the sqlite3 shell running the query on the server's database file; an empty list
     // and the error when the shell fails.
     static QList<double> TimeSqliteShell(const TTestServer& server, const QString& query, int runs, QString& error);
+    // The medians of both, their ratio and the round trips, under a heading; way names the
+    // measured way ("through the protocol:"), ratio its short name in the ratio line.
+    static void PrintAgainstShell(const QString& heading, const char* way, const char* ratio, const QList<double>& ms,
+                                  const QList<double>& shellMs, const char* tripsCaption, qint64 trips);
 };

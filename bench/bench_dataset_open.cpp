@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -77,12 +76,9 @@ int main(int argc, char* argv[])
     if (shellMs.isEmpty())
         return TBench::Fail(kName, error);
 
-    const double dataset = TBench::Median(datasetMs);
-    const double shell = TBench::Median(shellMs);
-    std::printf("Employee list of %d rows opened through TdmTQMB and TClientDataSet (median of %d runs)\n", rows, kRuns);
-    std::printf("  TClientDataSet open:  %8.1f ms\n", dataset);
-    std::printf("  sqlite3 shell:        %8.1f ms\n", shell);
-    std::printf("  ratio dataset/sqlite3: %.2f\n", dataset / shell);
-    std::printf("  round trips per open (provider, parameters, records): %lld\n", static_cast<long long>(roundTrips));
+    TBench::PrintAgainstShell(
+        u"Employee list of %1 rows opened through TdmTQMB and TClientDataSet (median of %2 runs)"_s.arg(rows).arg(kRuns),
+        "TClientDataSet open:", "dataset", datasetMs, shellMs, "round trips per open (provider, parameters, records)",
+        roundTrips);
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -52,12 +51,8 @@ int main(int argc, char* argv[])
     if (shellMs.isEmpty())
         return TBench::Fail(kName, error);
 
-    const double protocol = TBench::Median(protocolMs);
-    const double shell = TBench::Median(shellMs);
-    std::printf("Employee list of %d rows (median of %d runs)\n", rows, kRuns);
-    std::printf("  through the protocol: %8.1f ms\n", protocol);
-    std::printf("  sqlite3 shell:        %8.1f ms\n", shell);
-    std::printf("  ratio protocol/sqlite3: %.2f\n", protocol / shell);
-    std::printf("  round trips per dataset open: %lld\n", static_cast<long long>(roundTrips));
+    TBench::PrintAgainstShell(u"Employee list of %1 rows (median of %2 runs)"_s.arg(rows).arg(kRuns),
+                              "through the protocol:", "protocol", protocolMs, shellMs, "round trips per dataset open",
+                              roundTrips);
     return 0;
 }
